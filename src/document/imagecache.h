@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QSize>
+#include <QTransform>
+#include <QUrl>
+
+class QPainter;
+class QPainterPath;
+class QRectF;
+class QSizeF;
+
+// Every photo of every open document, decoded once per URL for the whole
+// run. Screen painting gets a copy from a pyramid of halved copies; final
+// rendering (export, print) decodes the file again and renders it under the
+// exact painter transform.
+class ImageCache : public QObject
+{
+    Q_OBJECT
+public:
+    // Render flag bits, the same values as the scene's.
+    enum RenderFlag { FinalRender = 0x1, FastRender = 0x2 };
+
+    static constexpr int DefaultWeightLimit = 1048576;
+    static constexpr int FastWeightLimit = 10240;
+
+    // Rotation and scale of a transform, the angle folded into 0..90 degrees.
+    struct Factor
+    {
+        double scale = 1;
+        double sin = 0;
+        double cos = 1;
+
+        Factor() = default;
+        Factor(double scale, double sin, double cos) : scale(scale), sin(sin), cos(cos) {}
+        explicit Factor(const QTransform& transform);
+
+        QTransform matrix() const;
+        // Caps the scale so that the unrotated image of the given size has
+        // about limit pixels, when the turned image would weigh more.
+        void setWeightLimit(const QSizeF& size, int limit);
+        QSize transformedSize(const QSizeF& size) const;
+    };
+
+    // One rendered copy of a photo and the transform it was rendered under.
+    struct TransformedImage
+    {
+        Factor factor;
+        QTransform transform;
+        QImage image;
+
+        TransformedImage() = default;
+        TransformedImage(const QImage& image, const Factor& factor, bool exact);
+        TransformedImage transformed(const Factor& factor, bool exact) const;
+    };
+
+    // One table entry: the original size and the pyramid keyed by scale
+    // (the largest scale is level 0).
+    struct UrlInfo
+    {
+        QSize size;
+        QMap<double, TransformedImage> levels;
+
+        UrlInfo() = default;
+        UrlInfo(const QImage& image, int weightLimit);
+    };
+
+    explicit ImageCache(QObject* parent = nullptr);
+    ~ImageCache() override;
+
+    // An image of the photo, centred on the origin, suited to the painter's
+    // transform, and the transform from photo pixels to its pixels. A photo
+    // not yet cached is decoded now; an unreadable one yields a null image.
+    bool imageForTransform(const QUrl& url, const QTransform& deviceTransform, int renderFlags,
+                           QImage* image, QTransform* imageTransform);
+    // The file's pixel size, 0 x 0 when it does not decode.
+    QSize originalSize(const QUrl& url);
+    // Decodes the photos on the global thread pool; the results are the URLs
+    // that are cached afterwards.
+    QFuture<QUrl> concurentAppendImages(const QList<QUrl>& urls);
+    bool isCached(const QUrl& url) const;
+
+    int weightLimit() const { return m_weightLimit; }
+
+private:
+    using Table = QHash<QUrl, UrlInfo>;
+
+    bool imageForFactor(const QUrl& url, const Factor& factor, int renderFlags, QImage* image,
+                        QTransform* imageTransform);
+    // Both are called with the lock held through locker and hold it again
+    // on return; they release it while a photo is decoded and scaled.
+    Table::iterator findOrLoad(QMutexLocker& locker, const QUrl& url);
+    Table::iterator readImage(QMutexLocker& locker, const QUrl& url, QImage image);
+    static bool loadImageFunction(const QUrl& url);
+    static QImage decode(const QUrl& url);
+
+    static QMutex m_dataMutex;
+    Table m_data;
+    const int m_weightLimit = DefaultWeightLimit;
+};
+
+// The photo rendered under t: a copy for the identity, a smooth scale for a
+// pure scale, otherwise 64 x 64 tiles supersampled 16 times (in parallel on
+// the global pool when exact). The result is centred on t's origin.
+QImage transformedImage(const QImage& image, const QTransform& t, bool exact);
+
+// Intersect the painter's clip with the rectangle or path.
+void appendClip(QPainter* painter, const QRectF& rect);
+void appendClip(QPainter* painter, const QPainterPath& path);

@@ -1,0 +1,163 @@
+#include "imagesource.h"
+#include "imagecache.h"
+#include "imagesourcesourcechanged.h"
+#include "propertyundocommand.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QRectF>
+
+namespace {
+
+// Quarter turns reduced to 0..3, never negative, for any int.
+int quarterTurns(int n)
+{
+    return ((n % 4) + 4) % 4;
+}
+
+} // namespace
+
+ImageSource::ImageSource(Document* document, QObject* parent)
+    : QObject(parent), DocumentPart(document)
+{
+    QPixmapCache::setCacheLimit(102400);
+}
+
+ImageSource::~ImageSource() = default;
+
+ImageCache* ImageSource::cache()
+{
+    static ImageCache instance;
+    return &instance;
+}
+
+QSize ImageSource::size() const
+{
+    const QSize s = cache()->originalSize(m_source);
+    return (m_rotation % 2) ? s.transposed() : s;
+}
+
+void ImageSource::_setSource(const QUrl& url)
+{
+    if (url == m_source)
+        return;
+    setObjectName(QFileInfo(url.toLocalFile()).fileName());
+    m_source = url;
+    m_state = Ready;
+    emit sourceChanged(url);
+    emit stateChanged(m_state);
+}
+
+void ImageSource::_setRotation(int rotation)
+{
+    // Reduced first, so no subtraction can overflow.
+    _rotate90(quarterTurns(rotation) - m_rotation);
+}
+
+void ImageSource::_rotate90(int quarterTurnsToAdd)
+{
+    const int k = quarterTurns(quarterTurnsToAdd);
+    if (k == 0)
+        return;
+    m_rotation = (m_rotation + k) % 4;
+    emit sizeChanged(size());
+    emit rotationChanged(m_rotation);
+}
+
+void ImageSource::rotate90(int quarterTurnsToAdd)
+{
+    setRotation(m_rotation + quarterTurns(quarterTurnsToAdd));
+}
+
+void ImageSource::setRotation(int rotation)
+{
+    pushOrSet(undoStack(), tr("Rotating image"), this, rotation, &ImageSource::_setRotation,
+              &ImageSource::rotation, RotationMergeId);
+}
+
+void ImageSource::setSource(const QUrl& url)
+{
+    if (url == m_source)
+        return;
+    if (UndoStack* stack = undoStack())
+        stack->push(new ImageSourceSourceChanged(this, m_source, url));
+    else
+        _setSource(url);
+}
+
+QTransform ImageSource::imageTransform(const QRectF& r, Qt::AspectRatioMode mode) const
+{
+    const QSizeF s = size();
+    QTransform t;
+    t.translate(r.center().x(), r.center().y());
+    // A photo without pixels has no scale to fit; it draws nothing anyway.
+    if (s.isEmpty())
+        return t;
+    const QSizeF fitted = s.scaled(r.size(), mode);
+    const double factor = qMax(fitted.width(), fitted.height()) / qMax(s.width(), s.height());
+    t.scale(factor, factor);
+    t.translate(-s.width() / 2, -s.height() / 2);
+    return t;
+}
+
+void ImageSource::paint(QPainter* painter, int renderFlags) const
+{
+    if (m_state != Ready)
+        return;
+    painter->save();
+    const QSizeF s = size();
+    painter->translate(s.width() / 2, s.height() / 2);
+    painter->rotate(90.0 * m_rotation);
+
+    QImage image;
+    QTransform imageTransform;
+    cache()->imageForTransform(m_source, painter->worldTransform(), renderFlags, &image,
+                               &imageTransform);
+    painter->setTransform(imageTransform.inverted(), true);
+    if (renderFlags & ImageCache::FastRender)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (!image.isNull())
+        painter->drawImage(QPointF(-image.width() / 2.0, -image.height() / 2.0), image);
+    painter->restore();
+}
+
+void ImageSource::paint(QPainter* painter, int renderFlags, const QRectF& r,
+                        Qt::AspectRatioMode mode) const
+{
+    if (m_state != Ready)
+        return;
+    painter->save();
+    appendClip(painter, r);
+    painter->setTransform(imageTransform(r, mode), true);
+    paint(painter, renderFlags);
+    painter->restore();
+}
+
+QDataStream& operator<<(QDataStream& stream, const ImageSource& source)
+{
+    stream << qint16(ImageSource::RecordTag) << ImageSource::RecordVersion
+           << qint32(source.rotation()) << source.source();
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, ImageSource& source)
+{
+    qint16 tag = 0;
+    quint16 version = 0;
+    stream >> tag >> version;
+    if (quint16(tag) != ImageSource::RecordTag || version > ImageSource::RecordVersion) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    qint32 rotation = 0;
+    QUrl url;
+    stream >> rotation >> url;
+    // A truncated record changes nothing.
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    source._setSource(url);
+    source._setRotation(rotation);
+    return stream;
+}
