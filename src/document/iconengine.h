@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIconEngine>
+#include <QSharedPointer>
+
+class ImageSource;
+
+// Thumbnail of a photo: paints it from the image cache at whatever size the
+// icon is asked for, so no thumbnail is ever stored.
+class IconEngine : public QIconEngine
+{
+public:
+    explicit IconEngine(const QSharedPointer<ImageSource>& source);
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override;
+    QIconEngine* clone() const override;
+
+private:
+    QSharedPointer<ImageSource> m_source;
+};

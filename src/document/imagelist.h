@@ -1,0 +1,73 @@
+#pragma once
+
+#include "modellistbase.h"
+
+#include <QPointer>
+#include <QSharedPointer>
+#include <QUrl>
+
+class ImageSource;
+class QDataStream;
+class QMimeData;
+class QWidget;
+
+// The document's ordered photos as an undoable list model. Row order is the
+// order the themes use (for Photo Drop, the stacking order).
+class ImageList : public ModelListBase<QSharedPointer<ImageSource>>
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 RecordTag = 0xD307;
+    static constexpr quint16 RecordVersion = 2;
+
+    explicit ImageList(Document* document);
+    ~ImageList() override;
+
+    void setProgressParent(QWidget* parent);
+    QWidget* progressParent() const;
+
+    // The photo's index, or an invalid index when it is not in the list.
+    QModelIndex find(const QSharedPointer<ImageSource>& source) const;
+
+    // Decodes the files on the thread pool behind a progress box, then
+    // inserts the ones that decoded at row as one undo step. False when
+    // the row is outside the list, on cancel, or when nothing decoded.
+    bool insertImages(int row, const QList<QUrl>& urls, bool cancelable);
+    // Decodes every listed photo behind the progress box; false on cancel.
+    bool loadAllImages(bool cancelable);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeSelectedRows(const QItemSelection& selection) override;
+
+    QString myInternalMime() const;
+    QList<int> mimeDataToRowList(const QMimeData* data) const;
+    QModelIndex mimeDataToIndex(const QMimeData* data) const;
+
+public slots:
+    void rotateSelected(const QItemSelection& selection, int quarterTurns);
+
+private slots:
+    void _sourceSizeChanged();
+
+private:
+    friend QDataStream& operator>>(QDataStream& stream, ImageList& list);
+
+    QSharedPointer<ImageSource> makeSource(const QUrl& url);
+    bool waitForDecoding(const QList<QUrl>& urls, bool cancelable, QList<QUrl>* decoded);
+    bool reorder(QList<int> rows, int row);
+
+    int m_removalCounter = 0;
+    QPointer<QWidget> m_progressParent;
+};
+
+// Record 0xD307.
+QDataStream& operator<<(QDataStream& stream, const ImageList& list);
+QDataStream& operator>>(QDataStream& stream, ImageList& list);
