@@ -1,7 +1,7 @@
 #include "undostack.h"
 
-UndoCommand::UndoCommand(const QString& text)
-    : QUndoCommand(text)
+UndoCommand::UndoCommand(const QString& text, QUndoCommand* parent)
+    : QUndoCommand(text, parent)
 {
 }
 

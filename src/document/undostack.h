@@ -11,7 +11,7 @@ class UndoStack;
 class UndoCommand : public QUndoCommand
 {
 public:
-    explicit UndoCommand(const QString& text = QString());
+    explicit UndoCommand(const QString& text = QString(), QUndoCommand* parent = nullptr);
 
     // Retitles the step when this command is the first of its step;
     // otherwise changes nothing.
