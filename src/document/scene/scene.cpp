@@ -1,0 +1,98 @@
+#include "scene.h"
+
+#include "document/document.h"
+#include "document/imagelist.h"
+#include "documentitem.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QItemSelectionModel>
+
+Scene::Scene(Document* document, QObject* parent) : QGraphicsScene(parent)
+{
+    m_selectionModel = new QItemSelectionModel(document->imageList(), this);
+    // The page item builds the theme's layer at once; the layer may ask for
+    // the selection model and the render flags, not yet for documentItem().
+    auto page = new DocumentItem(document, this);
+    m_documentItem = page;
+    addItem(page);
+}
+
+Scene::~Scene()
+{
+    // Items are torn down while the scene is still whole: their destructors
+    // give back fast-render locks and clear the overlay through this object.
+    m_tearingDown = true;
+    setHandlers(nullptr, nullptr);
+    clear();
+    m_documentItem = nullptr;
+}
+
+void Scene::setRenderFlag(RenderFlag flag, bool on)
+{
+    m_storedFlags.setFlag(flag, on);
+}
+
+Scene::RenderFlags Scene::renderFlags() const
+{
+    RenderFlags flags = m_storedFlags;
+    if (m_fastRenderLocks > 0)
+        flags |= FastRender;
+    return flags;
+}
+
+void Scene::lockFastRender()
+{
+    if (++m_fastRenderLocks == 1 && !m_tearingDown)
+        emit fastDrawChanged(true);
+}
+
+void Scene::unlockFastRender()
+{
+    if (m_fastRenderLocks <= 0)
+        return;
+    // Nobody is left to repaint while the scene is being destroyed.
+    if (--m_fastRenderLocks == 0 && !m_tearingDown)
+        emit fastDrawChanged(false);
+}
+
+void Scene::setHandlers(QGraphicsItem* handlers, QGraphicsItem* controlled)
+{
+    // The overlay passed again is still in use: keep it.
+    if (m_handlers && m_handlers != handlers) {
+        QGraphicsItem* old = m_handlers;
+        const QRectF area = old->sceneBoundingRect();
+        m_handlers = nullptr;
+        m_controledObject = nullptr;
+        if (old->scene() == this)
+            removeItem(old);
+        delete old;
+        invalidate(area, QGraphicsScene::AllLayers);
+    }
+    m_handlers = handlers;
+    m_controledObject = controlled;
+    if (m_handlers && m_handlers->scene() != this)
+        addItem(m_handlers);
+}
+
+void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF& normalizedSource)
+{
+    QRectF part = normalizedSource;
+    if (part.width() == 0 && part.height() == 0)
+        part = QRectF(0, 0, 1, 1);
+    const QRectF page = m_documentItem ? m_documentItem->pageRect() : QRectF();
+    const QRectF source(page.x() + part.x() * page.width(), page.y() + part.y() * page.height(),
+                        page.width() * part.width(), page.height() * part.height());
+    render(painter, target, source, Qt::KeepAspectRatio);
+}
+
+void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    // Only the left button edits; other presses reach no item and leave the
+    // selection as it is.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QGraphicsScene::mousePressEvent(event);
+}
