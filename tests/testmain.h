@@ -3,6 +3,8 @@
 // Test entry point: a throwaway home per test process, so settings, standard
 // folders and caches never touch a real user's files.
 
+#include "app/resources.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,11 +38,18 @@ inline void isolateHome()
 
 } // namespace MontavioTest
 
+// A test that needs the program's own application object defines this to
+// its class before including this header.
+#ifndef MONTAVIO_TEST_APPLICATION
+#define MONTAVIO_TEST_APPLICATION QApplication
+#endif
+
 #define MONTAVIO_TEST_MAIN(TestObject)                                                            \
     int main(int argc, char** argv)                                                               \
     {                                                                                             \
         MontavioTest::isolateHome();                                                              \
-        QApplication app(argc, argv);                                                             \
+        MONTAVIO_TEST_APPLICATION app(argc, argv);                                                \
+        initMontavioResources();                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                  \
         TestObject tc;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                \

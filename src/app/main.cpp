@@ -1,7 +1,29 @@
-#include <QApplication>
+#include "application.h"
+#include "resources.h"
+
+#include <QSettings>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    // The resource bundles live in a static library: register them first.
+    initMontavioResources();
+    Application app(argc, argv);
+
+    // Kept open for the whole run.
+    QSettings settings;
+    app.checkFirstStart(settings);
+
+    // Interface language: collect the offered languages into "languageList"
+    // and apply the configured one here.
+
+    // Updater: created here with WebAddresses::updateFeed(), living until
+    // main returns.
+
+    // Themes: Photo Drop, then Mosaic, registered here with
+    // Theme::registerTheme.
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    app.trackStart();
+    app.startUp();
+    return app.exec();
 }

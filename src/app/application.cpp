@@ -1,0 +1,395 @@
+#include "application.h"
+
+#include "aboutdialog.h"
+#include "mainwindow.h"
+#include "progressinformationdialog.h"
+#include "recentsmenu.h"
+
+#include "document/document.h"
+#include "document/imagelist.h"
+#include "platform/browser.h"
+#include "platform/menubarstandin.h"
+#include "platform/prompt.h"
+#include "platform/standardfolders.h"
+#include "platform/webaddresses.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileOpenEvent>
+#include <QImageReader>
+#include <QMenuBar>
+#include <QRandomGenerator>
+#include <QSettings>
+
+namespace {
+
+const char* const c_recentsKey = "recentFiles";
+const char* const c_firstStartKey = "FirstStart";
+const char* const c_welcomeKey = "show_welcome_screen";
+const char* const c_languageKey = "language";
+const char* const c_clientIdKey = "id";
+
+// 32 lower-case hex digits grouped 8-4-4-4-12, from the system's random source.
+QString generateClientId()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    const QString hex = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex());
+    return hex.mid(0, 8) + QLatin1Char('-') + hex.mid(8, 4) + QLatin1Char('-') + hex.mid(12, 4)
+           + QLatin1Char('-') + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // Usage tracker: created here, before anything else, once it exists
+    // (it also seeds the layouts' random source).
+
+    setApplicationName(QStringLiteral("Montavio"));
+    setApplicationVersion(QStringLiteral("0.9.3"));
+    setOrganizationName(QStringLiteral("Brevantis"));
+    setOrganizationDomain(QStringLiteral("brevantis.example"));
+
+    auto* about = new AboutDialog(nullptr);
+    about->setHomePage(WebAddresses::productPage());
+    m_about = about;
+
+    m_recentFiles = QSettings().value(QLatin1String(c_recentsKey), QStringList()).toStringList();
+
+    m_standIn = new MenuBarStandIn(this);
+    m_standIn->setShowFunction([this] {
+        showWelcomeScreen();
+        return welcomeWindow();
+    });
+    // Queued: a quit asked for before the event loop runs must still count.
+    connect(m_standIn, &MenuBarStandIn::quitRequested, this, &QCoreApplication::quit,
+            Qt::QueuedConnection);
+
+    buildDefaultMenuBar();
+
+    m_configuredLanguage = QSettings().value(QLatin1String(c_languageKey)).toString();
+
+    // The tracker gets clientId(), "montavio", the version and the tracking id here.
+    clientId();
+}
+
+Application::~Application()
+{
+    m_standIn->setSuspended(true);
+    for (MainWindow* window : documentWindows())
+        delete window;
+    delete m_defaultMenuBar;
+    delete m_about;
+    delete m_welcome;
+}
+
+Application* Application::instance()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+QString Application::clientId()
+{
+    QSettings organisation(organizationName(), QString());
+    QString id = organisation.value(QLatin1String(c_clientIdKey)).toString();
+    if (id.isEmpty()) {
+        id = generateClientId();
+        organisation.setValue(QLatin1String(c_clientIdKey), id);
+    }
+    return id;
+}
+
+void Application::buildDefaultMenuBar()
+{
+    m_defaultMenuBar = new QMenuBar(nullptr);
+    auto* file = new QMenu(tr("&File"));
+    file->setParent(m_defaultMenuBar, file->windowFlags());
+    file->addAction(tr("&New collage..."), this, &Application::createCollage);
+    file->addAction(tr("&Open..."), this, qOverload<>(&Application::openFile));
+    RecentsMenu* recents = createMenuOpenRecents(nullptr);
+    recents->setParent(m_defaultMenuBar, recents->windowFlags());
+    file->addMenu(recents);
+    m_defaultMenuBar->addMenu(file);
+
+    auto* help = m_defaultMenuBar->addMenu(tr("&Help"));
+    QAction* about = help->addAction(tr("&About..."), this, &Application::about);
+    about->setMenuRole(QAction::AboutRole);
+    QAction* aboutQt = help->addAction(tr("About &Qt..."), this, &QApplication::aboutQt);
+    aboutQt->setMenuRole(QAction::AboutQtRole);
+}
+
+RecentsMenu* Application::createMenuOpenRecents(QWidget* parent) const
+{
+    return new RecentsMenu(parent);
+}
+
+Application::StartKind Application::checkFirstStart(QSettings& settings)
+{
+    const QString previous = settings.value(QLatin1String(c_firstStartKey), QString()).toString();
+    settings.setValue(QLatin1String(c_firstStartKey), applicationVersion());
+    if (previous == applicationVersion())
+        return SameVersion;
+    if (previous.isEmpty()) {
+        Browser::open(WebAddresses::welcomePage());
+        return FirstRun;
+    }
+    Browser::open(WebAddresses::updatePage());
+    trackUpdate(previous);
+    return NewVersion;
+}
+
+void Application::startUp()
+{
+    startUp(QCoreApplication::arguments().mid(1));
+}
+
+void Application::startUp(const QStringList& arguments)
+{
+    bool opened = false;
+    for (const QString& argument : qAsConst(arguments)) {
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        if (openFile(argument))
+            opened = true;
+    }
+    if (opened)
+        return;
+
+    // No global menu bar here: some window must be up. The welcome window is
+    // the first choice; a new collage is the second.
+    if (QSettings().value(QLatin1String(c_welcomeKey), true).toBool()) {
+        showWelcomeScreen();
+        if (welcomeWindow() || createCollage())
+            return;
+    } else {
+        if (createCollage())
+            return;
+        showWelcomeScreen();
+        if (welcomeWindow())
+            return;
+    }
+    m_standIn->showStandIn();
+}
+
+MainWindow* Application::createWindowForDocument(Document* document)
+{
+    auto* window = new MainWindow(document, nullptr);
+    m_standIn->addDocumentWindow(window);
+    connect(window, &QObject::destroyed, this, &Application::mainWindowDestroyed);
+    connect(window, &MainWindow::windowPathChanged, this, &Application::mainWindowPathChanged);
+    connect(window, &MainWindow::fileWasSaved, this, &Application::registerRecent);
+    window->show();
+    window->activateWindow();
+    return window;
+}
+
+MainWindow* Application::windowForPath(const QString& path) const
+{
+    return m_windows.value(QDir::toNativeSeparators(path));
+}
+
+QList<MainWindow*> Application::documentWindows() const
+{
+    QList<MainWindow*> windows;
+    for (QWidget* w : m_standIn->documentWindows())
+        windows.append(static_cast<MainWindow*>(w));
+    return windows;
+}
+
+bool Application::openFile()
+{
+    const QString path = Prompt::openFileName(nullptr, tr("Open file"), StandardFolders::documents(),
+                                              Document::fileFilter());
+    if (path.isEmpty())
+        return false;
+    return openFile(path);
+}
+
+bool Application::openFile(const QString& filePath)
+{
+    const QString path = QDir::toNativeSeparators(filePath);
+
+    ProgressInformationDialog busy(tr("Open file"), tr("Opening project from %1").arg(path), nullptr);
+    busy.show();
+
+    if (MainWindow* open = m_windows.value(path)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        registerRecent(path);
+        return true;
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Prompt::critical(nullptr, tr("Open file error", "Message box title"),
+                         tr("Can't open file %1", "message box content").arg(path));
+        return false;
+    }
+
+    auto* document = new Document(true, nullptr);
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream >> *document;
+    if (stream.status() != QDataStream::Ok) {
+        delete document;
+        Prompt::critical(nullptr, tr("Open file error", "message box title"),
+                         tr("File corrupted", "message box content"));
+        return false;
+    }
+    file.close();
+
+    MainWindow* window = createWindowForDocument(document);
+    window->setWindowTitle(QString());
+    window->setWindowFilePath(path);
+    m_windows.insert(path, window);
+
+    // The event loop runs while the photos load: the window may be closed, or
+    // the program quit, before this returns.
+    QPointer<MainWindow> guard(window);
+    window->beginPhotoLoading();
+    const bool loaded = document->imageList()->loadAllImages(true);
+    const bool stillOpen = guard && window->endPhotoLoading();
+    if (!loaded || !stillOpen) {
+        if (m_windows.value(path) == window)
+            m_windows.remove(path);
+        if (guard && stillOpen)
+            delete window;
+        return false;
+    }
+
+    registerRecent(path);
+    return true;
+}
+
+bool Application::createCollage()
+{
+    // Template chooser: run it here once it exists (rejected: return false),
+    // then set its page size and theme on the new document inside the undo
+    // macro "Changing theme to %1". Until then a new collage starts empty.
+    auto* document = new Document(true, nullptr);
+    createWindowForDocument(document);
+    return true;
+}
+
+void Application::showWelcomeScreen()
+{
+    // Welcome window: made here on first use, then shown and activated, once
+    // it exists. Until then there is no welcome window to show.
+    if (m_welcome) {
+        m_welcome->show();
+        m_welcome->raise();
+        m_welcome->activateWindow();
+    }
+}
+
+QWidget* Application::welcomeWindow() const
+{
+    return m_welcome;
+}
+
+void Application::about()
+{
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void Application::performQuit()
+{
+    const bool wasSuspended = m_standIn->isSuspended();
+    m_standIn->setSuspended(true);
+    // A save prompt runs the event loop, so windows may go while we ask.
+    QList<QPointer<MainWindow>> windows;
+    for (MainWindow* window : documentWindows())
+        windows.append(window);
+    for (const QPointer<MainWindow>& window : qAsConst(windows)) {
+        if (!window || window->isHidden())
+            continue;
+        if (!window->close()) {
+            m_standIn->setSuspended(wasSuspended);
+            return;
+        }
+    }
+    QCoreApplication::quit();
+}
+
+void Application::trackStart()
+{
+    // Usage tracker: event kind 2 (start), value 0, empty label, once it exists.
+}
+
+void Application::trackUpdate(const QString& previousVersion)
+{
+    // Usage tracker: event kind 4 (update), value -1, label previousVersion, once it exists.
+    Q_UNUSED(previousVersion)
+}
+
+void Application::clearRecents()
+{
+    m_recentFiles.clear();
+    QSettings().setValue(QLatin1String(c_recentsKey), m_recentFiles);
+    emit recentFilesChanged();
+}
+
+void Application::registerRecent(const QString& filePath)
+{
+    const QString path = QDir::toNativeSeparators(filePath);
+    if (!m_recentFiles.isEmpty() && m_recentFiles.first() == path)
+        return;
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > m_recentsLimit)
+        m_recentFiles.removeLast();
+    QSettings().setValue(QLatin1String(c_recentsKey), m_recentFiles);
+    emit recentFilesChanged();
+}
+
+void Application::mainWindowDestroyed(QObject* window)
+{
+    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
+        if (static_cast<QObject*>(it.value()) == window) {
+            m_windows.erase(it);
+            return;
+        }
+    }
+}
+
+void Application::mainWindowPathChanged(const QString& path)
+{
+    auto* window = qobject_cast<MainWindow*>(sender());
+    if (!window)
+        return;
+    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
+        if (it.value() == window) {
+            m_windows.erase(it);
+            break;
+        }
+    }
+    m_windows.insert(QDir::toNativeSeparators(path), window);
+}
+
+bool Application::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen)
+        return openFile(static_cast<QFileOpenEvent*>(event)->file());
+    return QApplication::event(event);
+}
+
+QString Application::imageFolder()
+{
+    return StandardFolders::pictures();
+}
+
+QString Application::imageFilter()
+{
+    QStringList patterns;
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    for (const QByteArray& format : formats)
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    return tr("Images (%1);;All files (*.*)").arg(patterns.join(QLatin1Char(' ')));
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QApplication>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+class Document;
+class MainWindow;
+class MenuBarStandIn;
+class QMenuBar;
+class QSettings;
+class RecentsMenu;
+
+// The program: its identity and settings, the document windows by file path,
+// the recent files, opening and creating collages, and quitting through every
+// window's save prompt. Reached everywhere as Application::instance().
+class Application : public QApplication
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList recentFiles READ recentFiles NOTIFY recentFilesChanged)
+public:
+    // What the previous run's "FirstStart" said about this one.
+    enum StartKind { SameVersion, FirstRun, NewVersion };
+    Q_ENUM(StartKind)
+
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    static Application* instance();
+
+    QStringList recentFiles() const { return m_recentFiles; }
+    RecentsMenu* createMenuOpenRecents(QWidget* parent) const;
+
+    MainWindow* createWindowForDocument(Document* document);
+    // The window showing the file at path (any separators), or null.
+    MainWindow* windowForPath(const QString& path) const;
+    // Every document window, in the order they were made.
+    QList<MainWindow*> documentWindows() const;
+    // The menu bar for the times without a document window.
+    QMenuBar* defaultMenuBar() const { return m_defaultMenuBar; }
+    MenuBarStandIn* menuBarStandIn() const { return m_standIn; }
+
+    // Compares "FirstStart" with the running version, rewrites it and opens the
+    // update or welcome page when the version changed.
+    StartKind checkFirstStart(QSettings& settings);
+    // The last step of start-up: opens the command-line files, or else shows
+    // what stands in for a window.
+    void startUp();
+    void startUp(const QStringList& arguments); // without the program's own path
+
+    // The usage-event client id kept in the organisation-wide store under
+    // "id", made and stored when it is empty.
+    static QString clientId();
+
+    static QString imageFolder();
+    static QString imageFilter();
+
+signals:
+    void recentFilesChanged();
+
+public slots:
+    bool openFile(const QString& path);
+    bool openFile();
+    void showWelcomeScreen();
+    void clearRecents();
+    bool createCollage();
+    void about();
+    void performQuit();
+    void trackStart();
+    void trackUpdate(const QString& previousVersion);
+
+protected:
+    bool event(QEvent* event) override;
+
+private slots:
+    void mainWindowDestroyed(QObject* window);
+    void mainWindowPathChanged(const QString& path);
+    void registerRecent(const QString& path);
+
+private:
+    void buildDefaultMenuBar();
+    QWidget* welcomeWindow() const;
+
+    QStringList m_recentFiles;
+    int m_recentsLimit = 10;
+    QHash<QString, MainWindow*> m_windows; // not owned
+    QPointer<QWidget> m_welcome;           // the welcome window, made on first use
+    QMenuBar* m_defaultMenuBar = nullptr;
+    QWidget* m_about = nullptr;
+    QString m_configuredLanguage; // "language"; empty = automatic
+    MenuBarStandIn* m_standIn = nullptr;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMainWindow>
+
+class Document;
+class Scene;
+class Theme;
+class QAction;
+class QUndoStack;
+namespace Ui {
+class MainWindow;
+}
+
+// The window of one collage: the canvas, the photo list and the theme side
+// panel, with the commands that save, edit and close the document. It owns
+// its document and scene and deletes itself when closed.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(Document* document, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Document* document() const { return m_document; }
+    Scene* scene() const { return m_scene; }
+
+    // Photos load while the event loop runs, and the window may be closed
+    // meanwhile. Between these calls a close only hides the window;
+    // endPhotoLoading() then deletes it and returns false.
+    void beginPhotoLoading();
+    bool endPhotoLoading();
+
+    // Writes the document to path; false, with a message, when it fails.
+    bool saveToFile(const QString& path);
+    // Asks for a path to save to; empty when the user cancelled.
+    QString getSaveFilePath();
+
+signals:
+    void windowPathChanged(const QString& path);
+    void fileWasSaved(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void cleanChanged(bool clean);
+    void imageSelectionChanged();
+    void on_actionAddPhoto_triggered();
+    void on_actionRemovePhoto_triggered();
+    void themeChanged(Theme* theme);
+    void on_actionRotateLeft_triggered();
+    void on_actionRotateRight_triggered();
+    void on_actionPage_setup_triggered();
+    void on_actionExport_triggered();
+    void on_actionSave_triggered();
+    void on_actionSaveAs_triggered();
+    void on_actionChange_theme_triggered();
+    void on_actionEdit_styleSheet_triggered();
+    void sceneLayerChanged();
+    void updateMenuEdit();
+    void on_actionHome_triggered();
+    void on_actionPrint_triggered();
+
+private:
+    QUndoStack* undoStack() const;
+
+    Ui::MainWindow* m_ui;
+    Document* m_document;
+    Scene* m_scene = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QByteArray m_restoredGeometry; // as read from the file
+    QRect m_restoredRect;          // the geometry it gave
+    int m_photoLoading = 0;
+    bool m_closedWhileLoading = false;
+    bool m_redispatchingDrop = false;
+};

@@ -1,0 +1,129 @@
+#include "prompt.h"
+
+#include <QFileDialog>
+#include <QLabel>
+
+namespace Prompt {
+
+namespace {
+
+Handler& handler()
+{
+    static Handler h;
+    return h;
+}
+
+QMessageBox::StandardButton runMessageBox(const Request& r)
+{
+    QMessageBox box(r.icon, r.title, r.text, r.buttons, r.parent);
+    // Paths and error strings come from outside: never let them be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    if (!r.informativeText.isEmpty()) {
+        box.setInformativeText(r.informativeText);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
+    if (r.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(r.defaultButton);
+    if (r.windowModal && r.parent)
+        box.setWindowModality(Qt::WindowModal);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QStringList ask(Request::Kind kind, QWidget* parent, const QString& caption,
+                const QString& folder, const QString& filter)
+{
+    Request r;
+    r.kind = kind;
+    r.parent = parent;
+    r.title = caption;
+    r.folder = folder;
+    r.filter = filter;
+    if (handler())
+        return handler()(r).files;
+
+    switch (kind) {
+    case Request::OpenFile: {
+        const QString path = QFileDialog::getOpenFileName(parent, caption, folder, filter);
+        return path.isEmpty() ? QStringList() : QStringList(path);
+    }
+    case Request::OpenFiles:
+        return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+    case Request::SaveFile: {
+        const QString path = QFileDialog::getSaveFileName(parent, caption, folder, filter);
+        return path.isEmpty() ? QStringList() : QStringList(path);
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
+
+bool hasHandler()
+{
+    return bool(handler());
+}
+
+QMessageBox::StandardButton message(const Request& request)
+{
+    Request r = request;
+    r.kind = Request::Message;
+    if (handler())
+        return handler()(r).button;
+    return runMessageBox(r);
+}
+
+QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text)
+{
+    Request r;
+    r.parent = parent;
+    r.title = title;
+    r.text = text;
+    r.icon = QMessageBox::Critical;
+    r.buttons = QMessageBox::Ok;
+    return message(r);
+}
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                     const QString& filter)
+{
+    return ask(Request::OpenFile, parent, caption, folder, filter).value(0);
+}
+
+QStringList openFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                          const QString& filter)
+{
+    return ask(Request::OpenFiles, parent, caption, folder, filter);
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                     const QString& filter)
+{
+    return ask(Request::SaveFile, parent, caption, folder, filter).value(0);
+}
+
+int exec(QDialog* dialog)
+{
+    if (!dialog)
+        return QDialog::Rejected;
+    if (handler()) {
+        Request r;
+        r.kind = Request::Dialog;
+        r.parent = dialog->parentWidget();
+        r.title = dialog->windowTitle();
+        r.dialog = dialog;
+        const int result = handler()(r).dialogResult;
+        // done() emits accepted()/rejected() as a real run would.
+        dialog->done(result);
+        return result;
+    }
+    return dialog->exec();
+}
+
+} // namespace Prompt

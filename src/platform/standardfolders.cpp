@@ -1,0 +1,66 @@
+#include "standardfolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+
+namespace StandardFolders {
+
+namespace {
+
+QString& translationOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
+QString pictures()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+QString documents()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString applicationData()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+QString translations()
+{
+    if (!translationOverride().isEmpty())
+        return translationOverride();
+    return withSlash(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+}
+
+void setTranslations(const QString& folder)
+{
+    translationOverride() = withSlash(folder);
+}
+
+QString qtTranslations(const QString& code)
+{
+    const QString own = translations();
+    if (QFileInfo::exists(own + QStringLiteral("qt_") + code + QStringLiteral(".qm")))
+        return own;
+    return withSlash(QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+}
+
+} // namespace StandardFolders

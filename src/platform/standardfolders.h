@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Where the program finds and keeps files on this system.
+namespace StandardFolders {
+
+QString pictures();
+QString documents();
+// The per-user folder for the program's own data (downloads and the like);
+// created on first request.
+QString applicationData();
+
+// The folder of the program's translation files: "<executable dir>/../Resources/"
+// unless overridden (tests point it at a folder of their own).
+QString translations();
+void setTranslations(const QString& folder); // empty: back to the default
+// The folder holding Qt's own catalogue for `code` ("qt_<code>.qm"): the
+// program's folder when it ships one, else Qt's installed translations.
+QString qtTranslations(const QString& code);
+
+} // namespace StandardFolders

@@ -1,0 +1,493 @@
+#include "app/application.h"
+#define MONTAVIO_TEST_APPLICATION Application
+#include "testmain.h"
+
+#include "appfixture.h"
+#include "app/mainwindow.h"
+#include "promptscript.h"
+#include "app/resources.h"
+#include "app/recentsmenu.h"
+
+#include "document/document.h"
+#include "document/imagelist.h"
+#include "platform/menubarstandin.h"
+
+#include <QDesktopServices>
+#include <QFileOpenEvent>
+#include <QImageReader>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSettings>
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void identityAndStores();
+    void firstStart_data();
+    void firstStart();
+    void clientId();
+
+    void recentFiles_data();
+    void recentFiles();
+    void recentsMenu();
+    void recentEntryOpensItsPath();
+
+    void openErrors_data();
+    void openErrors();
+    void openAndBringForward();
+    void openThroughDialog();
+    void cancelledLoadingDiscardsWindow();
+    void closedWhileLoading();
+    void fileOpenEvent();
+    void startUpArguments_data();
+    void startUpArguments();
+
+    void quitAsksEveryWindow_data();
+    void quitAsksEveryWindow();
+
+    void imageFilterListsEveryFormat();
+
+private:
+    QString writeCollage(const QString& name, int photos);
+    void closeAllWindows();
+
+    QTemporaryDir m_dir;
+    UrlCatcher m_browser;
+};
+
+void TestApplication::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    initMontavioResources();
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
+    // Closing the last window would otherwise end the test run.
+    Application::instance()->menuBarStandIn()->setSuspended(true);
+}
+
+void TestApplication::cleanup()
+{
+    closeAllWindows();
+    Application::instance()->clearRecents();
+    m_browser.urls.clear();
+}
+
+void TestApplication::closeAllWindows()
+{
+    for (MainWindow* window : Application::instance()->documentWindows())
+        delete window;
+    QVERIFY(Application::instance()->documentWindows().isEmpty());
+}
+
+QString TestApplication::writeCollage(const QString& name, int photos)
+{
+    QStringList paths;
+    for (int i = 0; i < photos; ++i)
+        paths << AppFixture::makePhoto(m_dir.path(), QStringLiteral("%1-%2.jpg").arg(name).arg(i),
+                                       QSize(40 + i, 30), QColor::fromHsv(i * 50 % 360, 200, 200));
+    Document document(true, nullptr);
+    if (photos > 0)
+        document.imageList()->insertImages(0, AppFixture::urls(paths), false);
+    const QString path = m_dir.filePath(name + QStringLiteral(".bvc"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << document;
+    return path;
+}
+
+void TestApplication::identityAndStores()
+{
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Montavio"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.9.3"));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Brevantis"));
+    QSettings app;
+    QVERIFY(app.fileName().contains(QLatin1String("Brevantis")));
+    QVERIFY(app.fileName().contains(QLatin1String("Montavio")));
+
+    // The menu bar for the times without a document window.
+    QMenuBar* bar = Application::instance()->defaultMenuBar();
+    QVERIFY(bar);
+    const QList<QAction*> menus = bar->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
+    QStringList file;
+    for (QAction* a : menus[0]->menu()->actions())
+        file << a->text();
+    QCOMPARE(file, (QStringList{"&New collage...", "&Open...", "Open &recent"}));
+    const QList<QAction*> help = menus[1]->menu()->actions();
+    QCOMPARE(help[0]->menuRole(), QAction::AboutRole);
+    QCOMPARE(help[1]->menuRole(), QAction::AboutQtRole);
+}
+
+void TestApplication::firstStart_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("same version") << QVariant(QStringLiteral("0.9.3")) << int(Application::SameVersion)
+                                  << QString();
+    QTest::newRow("first run") << QVariant() << int(Application::FirstRun)
+                               << QStringLiteral("/montavio/welcome.html");
+    QTest::newRow("other version") << QVariant(QStringLiteral("0.9.1")) << int(Application::NewVersion)
+                                   << QStringLiteral("/montavio/update.html");
+}
+
+void TestApplication::firstStart()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, kind);
+    QFETCH(QString, page);
+
+    QSettings settings;
+    if (stored.isValid())
+        settings.setValue(QStringLiteral("FirstStart"), stored);
+    else
+        settings.remove(QStringLiteral("FirstStart"));
+
+    QCOMPARE(int(Application::instance()->checkFirstStart(settings)), kind);
+    QCOMPARE(settings.value(QStringLiteral("FirstStart")).toString(), QStringLiteral("0.9.3"));
+    if (page.isEmpty()) {
+        QVERIFY(m_browser.urls.isEmpty());
+    } else {
+        QCOMPARE(m_browser.urls.size(), 1);
+        QCOMPARE(m_browser.urls[0].path(), page);
+    }
+}
+
+void TestApplication::clientId()
+{
+    QSettings organisation(QStringLiteral("Brevantis"), QString());
+    // The constructor already made one.
+    const QString made = organisation.value(QStringLiteral("id")).toString();
+    const QRegularExpression shape(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    QVERIFY2(shape.match(made).hasMatch(), qPrintable(made));
+    QCOMPARE(Application::clientId(), made);
+
+    organisation.remove(QStringLiteral("id"));
+    const QString fresh = Application::clientId();
+    QVERIFY(shape.match(fresh).hasMatch());
+    QVERIFY(fresh != made);
+    QCOMPARE(QSettings(QStringLiteral("Brevantis"), QString()).value(QStringLiteral("id")).toString(), fresh);
+}
+
+void TestApplication::recentFiles_data()
+{
+    QTest::addColumn<QStringList>("registered");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("emitted");
+
+    QTest::newRow("newest first") << QStringList{"/a.bvc", "/b.bvc", "/c.bvc"}
+                                  << QStringList{"/c.bvc", "/b.bvc", "/a.bvc"} << 3;
+    QTest::newRow("reopened moves to front") << QStringList{"/a.bvc", "/b.bvc", "/a.bvc"}
+                                             << QStringList{"/a.bvc", "/b.bvc"} << 3;
+    QTest::newRow("already first: no change") << QStringList{"/a.bvc", "/a.bvc"}
+                                              << QStringList{"/a.bvc"} << 1;
+    QStringList eleven, lastTen;
+    for (int i = 1; i <= 11; ++i)
+        eleven << QStringLiteral("/f%1.bvc").arg(i);
+    for (int i = 11; i >= 2; --i)
+        lastTen << QStringLiteral("/f%1.bvc").arg(i);
+    QTest::newRow("at most ten") << eleven << lastTen << 11;
+}
+
+void TestApplication::recentFiles()
+{
+    QFETCH(QStringList, registered);
+    QFETCH(QStringList, expected);
+    QFETCH(int, emitted);
+
+    Application* app = Application::instance();
+    QSignalSpy changed(app, &Application::recentFilesChanged);
+    for (const QString& path : registered)
+        QMetaObject::invokeMethod(app, "registerRecent", Q_ARG(QString, path));
+    QCOMPARE(app->recentFiles(), expected);
+    QCOMPARE(app->property("recentFiles").toStringList(), expected);
+    QCOMPARE(changed.count(), emitted);
+    QCOMPARE(QSettings().value(QStringLiteral("recentFiles")).toStringList(), expected);
+
+    app->clearRecents();
+    QVERIFY(app->recentFiles().isEmpty());
+    QVERIFY(QSettings().value(QStringLiteral("recentFiles")).toStringList().isEmpty());
+}
+
+void TestApplication::recentsMenu()
+{
+    Application* app = Application::instance();
+    QScopedPointer<RecentsMenu> menu(app->createMenuOpenRecents(nullptr));
+    QCOMPARE(menu->title(), QStringLiteral("Open &recent"));
+    QVERIFY(!menu->clearAction()->isEnabled());
+    QCOMPARE(menu->actions().size(), 2); // separator, Clear
+    QVERIFY(menu->actions().first()->isSeparator());
+    QCOMPARE(menu->actions().last(), menu->clearAction());
+
+    const QString trip = m_dir.filePath(QStringLiteral("Trip.bvc"));
+    const QString rocks = m_dir.filePath(QStringLiteral("Rock & Roll.bvc"));
+    for (const QString& p : {trip, QStringLiteral("/x/b.bvc"), rocks, QStringLiteral("/x/a.bvc")})
+        QMetaObject::invokeMethod(app, "registerRecent", Q_ARG(QString, p));
+
+    const QList<QAction*> entries = menu->fileActions();
+    QCOMPARE(entries.size(), 4);
+    QCOMPARE(menu->actions().size(), 6);
+    QVERIFY(menu->clearAction()->isEnabled());
+    QCOMPARE(entries[1]->text(), QStringLiteral("&2 Rock && Roll.bvc"));
+    QCOMPARE(entries[3]->text(), QStringLiteral("&4 Trip.bvc"));
+    QCOMPARE(entries[3]->toolTip(), trip);
+    QCOMPARE(entries[3]->data().toString(), trip);
+
+    menu->clearAction()->trigger();
+    QVERIFY(app->recentFiles().isEmpty());
+    QVERIFY(!menu->clearAction()->isEnabled());
+    QCOMPARE(menu->actions().size(), 2);
+}
+
+void TestApplication::recentEntryOpensItsPath()
+{
+    Application* app = Application::instance();
+    QScopedPointer<RecentsMenu> menu(app->createMenuOpenRecents(nullptr));
+    const QString missing = m_dir.filePath(QStringLiteral("gone.bvc"));
+    QMetaObject::invokeMethod(app, "registerRecent", Q_ARG(QString, missing));
+    // Only the data counts: a changed tool tip does not redirect the entry.
+    menu->fileActions()[0]->setToolTip(QStringLiteral("/elsewhere.bvc"));
+
+    PromptScript prompts;
+    prompts.button(QMessageBox::Ok);
+    menu->fileActions()[0]->trigger();
+    QCOMPARE(prompts.asked.size(), 1);
+    QCOMPARE(prompts.asked[0].text, QStringLiteral("Can't open file %1").arg(missing));
+}
+
+void TestApplication::openErrors_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file at all
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("Can't open file %1");
+    QTest::newRow("not a collage") << QByteArray("hello, this is text") << QStringLiteral("File corrupted");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("File corrupted");
+    QTest::newRow("wrong tag") << QByteArray::fromHex("d3070002") << QStringLiteral("File corrupted");
+}
+
+void TestApplication::openErrors()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, text);
+
+    const QString path = m_dir.filePath(QStringLiteral("bad <b>%1&lt;.bvc").arg(QTest::currentDataTag()));
+    if (!content.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    PromptScript prompts;
+    prompts.button(QMessageBox::Ok);
+    QVERIFY(!Application::instance()->openFile(path));
+    QCOMPARE(prompts.asked.size(), 1);
+    QCOMPARE(prompts.asked[0].icon, QMessageBox::Critical);
+    QCOMPARE(prompts.asked[0].title, QStringLiteral("Open file error"));
+    QCOMPARE(prompts.asked[0].text, text.contains(QLatin1String("%1")) ? text.arg(path) : text);
+    QVERIFY(!prompts.asked[0].parent);
+    QVERIFY(Application::instance()->documentWindows().isEmpty());
+    QVERIFY(Application::instance()->recentFiles().isEmpty());
+}
+
+void TestApplication::openAndBringForward()
+{
+    const QString path = writeCollage(QStringLiteral("Holiday"), 3);
+    QVERIFY(!path.isEmpty());
+    const QString other = writeCollage(QStringLiteral("Other"), 1);
+    Application* app = Application::instance();
+
+    QVERIFY(app->openFile(path));
+    QCOMPARE(app->documentWindows().size(), 1);
+    MainWindow* window = app->windowForPath(path);
+    QVERIFY(window);
+    QCOMPARE(window->windowFilePath(), path);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Holiday.bvc[*]"));
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->document()->imageList()->rowCount(), 3);
+    QVERIFY(!window->document()->undoStack()->canUndo());
+    QCOMPARE(app->recentFiles(), QStringList(path));
+
+    QVERIFY(app->openFile(other));
+    QCOMPARE(app->recentFiles(), (QStringList{other, path}));
+
+    // Already open: the same window, the path back at the front.
+    QVERIFY(app->openFile(path));
+    QCOMPARE(app->documentWindows().size(), 2);
+    QCOMPARE(app->windowForPath(path), window);
+    QCOMPARE(app->recentFiles(), (QStringList{path, other}));
+
+    // A closed window leaves the table.
+    window->close();
+    QTRY_VERIFY(!app->windowForPath(path));
+}
+
+void TestApplication::openThroughDialog()
+{
+    const QString path = writeCollage(QStringLiteral("Chosen"), 1);
+    Application* app = Application::instance();
+    PromptScript prompts;
+    prompts.cancelFile().file(path);
+    QVERIFY(!app->openFile());
+    QVERIFY(app->documentWindows().isEmpty());
+    QVERIFY(app->openFile());
+    QVERIFY(app->windowForPath(path));
+    QCOMPARE(prompts.asked.size(), 2);
+    QCOMPARE(int(prompts.asked[0].kind), int(Prompt::Request::OpenFile));
+    QCOMPARE(prompts.asked[0].title, QStringLiteral("Open file"));
+    QCOMPARE(prompts.asked[0].filter, Document::fileFilter());
+    QVERIFY(!prompts.asked[0].parent);
+}
+
+void TestApplication::cancelledLoadingDiscardsWindow()
+{
+    const QString path = writeCollage(QStringLiteral("Cancelled"), 2);
+    Application* app = Application::instance();
+    // Decoding cannot finish while the pool is held: cancel it meanwhile.
+    AppFixture::PoolBlocker blocker;
+    bool cancelled = false;
+    QTimer::singleShot(0, this, [&] {
+        if (QProgressDialog* dialog = AppFixture::loadingDialog()) {
+            AppFixture::clickCancel(dialog);
+            cancelled = true;
+        }
+        blocker.release();
+    });
+    QVERIFY(!app->openFile(path));
+    QVERIFY(cancelled);
+    QTRY_VERIFY(app->documentWindows().isEmpty());
+    QVERIFY(!app->windowForPath(path));
+    QVERIFY(app->recentFiles().isEmpty());
+}
+
+void TestApplication::closedWhileLoading()
+{
+    const QString path = writeCollage(QStringLiteral("Closed"), 2);
+    Application* app = Application::instance();
+    AppFixture::PoolBlocker blocker;
+    QPointer<MainWindow> window;
+    QTimer::singleShot(0, this, [&] {
+        window = app->windowForPath(path);
+        if (window)
+            window->close();
+        blocker.release();
+    });
+    QVERIFY(!app->openFile(path));
+    QVERIFY(window.isNull() || window->isHidden());
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(app->documentWindows().isEmpty());
+    QVERIFY(app->recentFiles().isEmpty());
+}
+
+void TestApplication::fileOpenEvent()
+{
+    const QString path = writeCollage(QStringLiteral("Finder"), 1);
+    QFileOpenEvent event(path);
+    QVERIFY(QCoreApplication::sendEvent(Application::instance(), &event));
+    QVERIFY(Application::instance()->windowForPath(path));
+}
+
+void TestApplication::startUpArguments_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("collage opened") << true << 0 << QStringLiteral("Start.bvc[*]");
+    // Nothing opened and no welcome window yet: a new collage stands in.
+    QTest::newRow("nothing opened") << false << 1 << QStringLiteral("Untitled[*]");
+}
+
+void TestApplication::startUpArguments()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(int, errors);
+    QFETCH(QString, title);
+
+    const QString path = fileExists ? writeCollage(QStringLiteral("Start"), 1)
+                                    : m_dir.filePath(QStringLiteral("nowhere.bvc"));
+    PromptScript prompts;
+    Application::instance()->startUp({QStringLiteral("-psn_0_12345"), path});
+    QCOMPARE(prompts.asked.size(), errors);
+    const QList<MainWindow*> windows = Application::instance()->documentWindows();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows[0]->windowTitle(), title);
+}
+
+void TestApplication::quitAsksEveryWindow_data()
+{
+    QTest::addColumn<QList<int>>("answers"); // per modified window's prompt
+    QTest::addColumn<int>("windowsLeft");
+    QTest::addColumn<bool>("quits");
+
+    QTest::newRow("second cancels") << QList<int>{QMessageBox::Discard, QMessageBox::Cancel} << 1 << false;
+    QTest::newRow("first cancels") << QList<int>{QMessageBox::Cancel} << 2 << false;
+    // Last: see below.
+    QTest::newRow("all discard") << QList<int>{QMessageBox::Discard, QMessageBox::Discard} << 0 << true;
+}
+
+// Runs last: a quit leaves Qt's quit flag set for the rest of the process.
+void TestApplication::quitAsksEveryWindow()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(int, windowsLeft);
+    QFETCH(bool, quits);
+
+    Application* app = Application::instance();
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(app->createCollage());
+        MainWindow* window = app->documentWindows().last();
+        const QString photo = AppFixture::makePhoto(m_dir.path(), QStringLiteral("q%1.jpg").arg(i),
+                                                    QSize(20, 20), Qt::red);
+        QVERIFY(window->document()->imageList()->insertImages(0, AppFixture::urls({photo}), false));
+        QVERIFY(window->isWindowModified());
+    }
+    PromptScript prompts;
+    for (int answer : answers)
+        prompts.button(QMessageBox::StandardButton(answer));
+
+    // quit() ends every running loop at once; without it the second timer does.
+    QEventLoop loop;
+    QTimer::singleShot(0, this, [&] {
+        app->performQuit();
+        QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
+    });
+    const bool quitCalled = loop.exec() == 0;
+    QCOMPARE(quitCalled, quits);
+    QCOMPARE(prompts.asked.size(), answers.size());
+    QCOMPARE(prompts.unanswered, 0);
+    QTRY_COMPARE(app->documentWindows().size(), windowsLeft);
+    for (MainWindow* window : app->documentWindows())
+        QVERIFY(window->isVisible());
+}
+
+void TestApplication::imageFilterListsEveryFormat()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    QCOMPARE(Application::imageFilter(),
+             QStringLiteral("Images (%1);;All files (*.*)").arg(patterns.join(QLatin1Char(' '))));
+    QVERIFY(Application::imageFilter().contains(QLatin1String("*.jpeg *.jpg")));
+}
+
+MONTAVIO_TEST_MAIN(TestApplication)
+#include "tst_application.moc"

@@ -1,0 +1,642 @@
+#include "app/application.h"
+#define MONTAVIO_TEST_APPLICATION Application
+#include "testmain.h"
+
+#include "appfixture.h"
+#include "app/mainwindow.h"
+#include "app/pageslist.h"
+#include "promptscript.h"
+#include "app/resources.h"
+
+#include "document/document.h"
+#include "document/imagelist.h"
+#include "document/imagesource.h"
+#include "document/scene/scene.h"
+#include "document/scene/scenelayer.h"
+#include "document/theme.h"
+#include "document/undostack.h"
+#include "platform/menubarstandin.h"
+
+#include <QDesktopServices>
+#include <QGraphicsView>
+#include <QListView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTabWidget>
+
+// A theme small enough to show what the window does with one: a layer with
+// its own Edit-menu commands, two side-panel pages and a one-number block.
+class ProbeLayer : public SceneLayer
+{
+    Q_OBJECT
+public:
+    ProbeLayer(Document* document, QGraphicsItem* parent)
+        : SceneLayer(document, parent)
+    {
+        m_actions << new QAction(QStringLiteral("Bring forward"), this)
+                  << new QAction(QStringLiteral("Send backward"), this);
+    }
+    QList<QAction*> actionListEdit() const override { return m_actions; }
+
+private:
+    QList<QAction*> m_actions;
+};
+
+class ProbeTheme : public Theme
+{
+    Q_OBJECT
+public:
+    explicit ProbeTheme(Document* document)
+        : Theme(document)
+    {
+        init();
+    }
+    SceneLayer* createSceneObject(QGraphicsItem* parent, Scene*) override
+    {
+        return new ProbeLayer(document(), parent);
+    }
+    QList<QWidget*> createPropertiesWidgets(QWidget* parent) override
+    {
+        QList<QWidget*> pages;
+        for (const char* title : {"Shadow", "Frame"}) {
+            auto* page = new QWidget(parent);
+            page->setWindowTitle(QLatin1String(title));
+            pages << page;
+        }
+        return pages;
+    }
+    void save(QDataStream& stream) const override { stream << qint32(0x5eed); }
+    void load(QDataStream& stream) override
+    {
+        qint32 marker = 0;
+        stream >> marker;
+        if (marker != 0x5eed)
+            stream.setStatus(QDataStream::ReadCorruptData);
+    }
+};
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void layout();
+    void editMenuFollowsSceneLayer_data();
+    void editMenuFollowsSceneLayer();
+    void modifiedMarkFollowsUndoStack();
+    void sceneRectFollowsView();
+
+    void addPhotosThroughDialog_data();
+    void addPhotosThroughDialog();
+    void dropFiles_data();
+    void dropFiles();
+    void dropFilesOnList_data();
+    void dropFilesOnList();
+    void removeAndRotateSelection();
+    void closedWhileAddingPhotos();
+
+    void save_data();
+    void save();
+    void saveAsRefusesPathOpenElsewhere();
+    void failedSaveKeepsEverything();
+    void closePrompt_data();
+    void closePrompt();
+    void reopenRestoresGeometryAndSavesSameBytes();
+    void homePage();
+
+private:
+    MainWindow* newWindow(int photos = 0, bool withTheme = false);
+    QStringList photos(int count);
+
+    QTemporaryDir m_dir;
+    int m_photoCount = 0;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    initMontavioResources();
+    Theme::registerTheme<ProbeTheme>("test.probe", QIcon(), QStringLiteral("Probe"), QString());
+    Application::instance()->menuBarStandIn()->setSuspended(true);
+}
+
+void TestMainWindow::cleanup()
+{
+    for (MainWindow* window : Application::instance()->documentWindows())
+        delete window;
+}
+
+QStringList TestMainWindow::photos(int count)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i, ++m_photoCount)
+        paths << AppFixture::makePhoto(m_dir.path(), QStringLiteral("photo%1.jpg").arg(m_photoCount),
+                                       QSize(48, 32 + i), QColor::fromHsv(m_photoCount * 37 % 360, 180, 220));
+    return paths;
+}
+
+MainWindow* TestMainWindow::newWindow(int photoCount, bool withTheme)
+{
+    auto* document = new Document(true, nullptr);
+    if (withTheme)
+        document->setThemeId("test.probe");
+    if (photoCount > 0)
+        document->imageList()->insertImages(0, AppFixture::urls(photos(photoCount)), false);
+    return Application::instance()->createWindowForDocument(document);
+}
+
+void TestMainWindow::layout()
+{
+    MainWindow* window = newWindow(2);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*]"));
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->size(), QSize(768, 624));
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(window->document()->parent(), window);
+
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("rightPanelTab"));
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Images"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Theme"));
+    QCOMPARE(tabs->currentIndex(), 0);
+
+    auto* list = window->findChild<QListView*>(QStringLiteral("imageListView"));
+    QCOMPARE(list->model(), window->document()->imageList());
+    QCOMPARE(list->selectionModel(), window->scene()->selectionModel());
+    QCOMPARE(window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"))->scene(), window->scene());
+
+    QStringList file;
+    for (QAction* a : window->findChild<QMenu*>(QStringLiteral("menu_File"))->actions())
+        file << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(file, (QStringList{"&New...", "-", "&Open...", "Open &recent", "Close", "-", "&Save",
+                                "Save &as...", "Ex&port...", "Print", "-", "Page setup...",
+                                "Change theme...", "-", "Quit"}));
+    QStringList menus;
+    for (QAction* a : window->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Window", "&Help"}));
+    QVERIFY(!window->findChild<QAction*>(QStringLiteral("actionEdit_styleSheet"))->isVisible());
+}
+
+void TestMainWindow::editMenuFollowsSceneLayer_data()
+{
+    QTest::addColumn<bool>("withTheme");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("no theme") << false << QStringList{"-", "undo", "redo"} << 0;
+    QTest::newRow("theme") << true << QStringList{"Bring forward", "Send backward", "-", "undo", "redo"} << 2;
+}
+
+void TestMainWindow::editMenuFollowsSceneLayer()
+{
+    QFETCH(bool, withTheme);
+    QFETCH(QStringList, entries);
+    QFETCH(int, pages);
+
+    MainWindow* window = newWindow(1, withTheme);
+    auto names = [window] {
+        QStringList n;
+        for (QAction* a : window->findChild<QMenu*>(QStringLiteral("menu_Edit"))->actions()) {
+            if (a->isSeparator())
+                n << QStringLiteral("-");
+            else if (a->shortcut() == QKeySequence(QKeySequence::Undo))
+                n << QStringLiteral("undo");
+            else if (a->shortcut() == QKeySequence(QKeySequence::Redo))
+                n << QStringLiteral("redo");
+            else
+                n << a->text();
+        }
+        return n;
+    };
+    QCOMPARE(names(), entries);
+    // Theme pages: one header button each in the side panel.
+    auto* panel = window->findChild<PagesList*>(QStringLiteral("panelPageFrame"));
+    QCOMPARE(panel->items().size(), pages);
+
+    // A theme change rebuilds the menu from the new layer, once.
+    window->document()->setThemeId(withTheme ? QByteArray("not.registered") : QByteArray("test.probe"));
+    QCOMPARE(names(), withTheme ? (QStringList{"-", "undo", "redo"})
+                                : (QStringList{"Bring forward", "Send backward", "-", "undo", "redo"}));
+    QCOMPARE(panel->items().size(), withTheme ? 0 : 2);
+}
+
+void TestMainWindow::modifiedMarkFollowsUndoStack()
+{
+    MainWindow* window = newWindow();
+    QVERIFY(window->document()->imageList()->insertImages(0, AppFixture::urls(photos(1)), false));
+    QVERIFY(window->isWindowModified());
+    window->document()->undoStack()->undo();
+    QVERIFY(!window->isWindowModified());
+    window->document()->undoStack()->redo();
+    QVERIFY(window->isWindowModified());
+}
+
+void TestMainWindow::sceneRectFollowsView()
+{
+    MainWindow* window = newWindow(1);
+    window->show();
+    auto* view = window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"));
+    for (const QSize& size : {QSize(900, 700), QSize(640, 480)}) {
+        window->resize(size);
+        QTRY_COMPARE(window->scene()->sceneRect(), QRectF(QPointF(0, 0), QSizeF(view->size())));
+    }
+}
+
+void TestMainWindow::addPhotosThroughDialog_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("three photos") << 3;
+    QTest::newRow("cancelled") << 0;
+}
+
+void TestMainWindow::addPhotosThroughDialog()
+{
+    QFETCH(int, chosen);
+    MainWindow* window = newWindow(1);
+    PromptScript prompts;
+    prompts.files(photos(chosen));
+    window->findChild<QAction*>(QStringLiteral("actionAddPhoto"))->trigger();
+
+    QCOMPARE(prompts.asked.size(), 1);
+    const Prompt::Request& r = prompts.asked[0];
+    QCOMPARE(int(r.kind), int(Prompt::Request::OpenFiles));
+    QCOMPARE(r.parent, window);
+    QCOMPARE(r.title, QStringLiteral("Select images"));
+    QCOMPARE(r.folder, Application::imageFolder());
+    QCOMPARE(r.filter, Application::imageFilter());
+    QCOMPARE(window->document()->imageList()->rowCount(), 1 + chosen);
+    QCOMPARE(window->document()->undoStack()->count(), chosen ? 1 : 0);
+}
+
+void TestMainWindow::dropFiles_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("three image files") << 3 << true;
+    QTest::newRow("text only") << 0 << false;
+}
+
+void TestMainWindow::dropFiles()
+{
+    QFETCH(int, files);
+    QFETCH(bool, accepted);
+    MainWindow* window = newWindow();
+    window->show();
+
+    QMimeData mime;
+    if (files)
+        mime.setUrls(AppFixture::urls(photos(files)));
+    else
+        mime.setText(QStringLiteral("just some words"));
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted)
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QCoreApplication::sendEvent(window, &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    QCOMPARE(window->document()->imageList()->rowCount(), files);
+    QCOMPARE(window->document()->undoStack()->count(), files ? 1 : 0);
+}
+
+void TestMainWindow::dropFilesOnList_data()
+{
+    QTest::addColumn<bool>("closeWhileLoading");
+    QTest::newRow("dropped") << false;
+    QTest::newRow("window closed while the files load") << true;
+}
+
+void TestMainWindow::dropFilesOnList()
+{
+    QFETCH(bool, closeWhileLoading);
+    QPointer<MainWindow> window = newWindow(1);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* list = window->findChild<QListView*>(QStringLiteral("imageListView"));
+    QMimeData mime;
+    mime.setUrls(AppFixture::urls(photos(2)));
+    const QPoint below = list->viewport()->rect().bottomLeft() + QPoint(10, -10);
+
+    QScopedPointer<AppFixture::PoolBlocker> blocker(closeWhileLoading ? new AppFixture::PoolBlocker : nullptr);
+    if (closeWhileLoading) {
+        QTimer::singleShot(0, this, [&] {
+            window->close();
+            blocker->release();
+        });
+    }
+    QDragEnterEvent enter(below, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    QDragMoveEvent move(below, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &move);
+    QDropEvent drop(below, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+
+    if (closeWhileLoading) {
+        QVERIFY(window.isNull() || window->isHidden());
+        QTRY_VERIFY(window.isNull());
+        return;
+    }
+    QCOMPARE(window->document()->imageList()->rowCount(), 3);
+    QCOMPARE(window->document()->undoStack()->count(), 1);
+}
+
+void TestMainWindow::removeAndRotateSelection()
+{
+    MainWindow* window = newWindow(3);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ImageList* images = window->document()->imageList();
+    QAction* remove = window->findChild<QAction*>(QStringLiteral("actionRemovePhoto"));
+    auto* list = window->findChild<QListView*>(QStringLiteral("imageListView"));
+
+    QVERIFY(!remove->isEnabled());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(images->rowCount(), 3);
+
+    // Select the first two photos in the list; the page shares the selection.
+    QItemSelectionModel* selection = window->scene()->selectionModel();
+    selection->select(QItemSelection(images->index(0), images->index(1)), QItemSelectionModel::Select);
+    QVERIFY(remove->isEnabled());
+
+    window->findChild<QAction*>(QStringLiteral("actionRotateRight"))->trigger();
+    QCOMPARE(images->at(0)->rotation(), 1);
+    QCOMPARE(images->at(1)->rotation(), 1);
+    QCOMPARE(images->at(2)->rotation(), 0);
+    window->findChild<QAction*>(QStringLiteral("actionRotateLeft"))->trigger();
+    window->findChild<QAction*>(QStringLiteral("actionRotateLeft"))->trigger();
+    QCOMPARE(images->at(0)->rotation(), 3);
+
+    const QUrl kept = images->at(2)->source();
+    remove->trigger();
+    QCOMPARE(images->rowCount(), 1);
+    QCOMPARE(images->at(0)->source(), kept);
+    QVERIFY(!remove->isEnabled());
+    window->document()->undoStack()->undo();
+    QCOMPARE(images->rowCount(), 3);
+}
+
+// Closing the window while the chosen photos still load must not pull the
+// window out from under the loading.
+void TestMainWindow::closedWhileAddingPhotos()
+{
+    QPointer<MainWindow> window = newWindow();
+    window->show();
+    PromptScript prompts;
+    prompts.files(photos(2));
+    AppFixture::PoolBlocker blocker;
+    QTimer::singleShot(0, this, [&] {
+        window->close();
+        blocker.release();
+    });
+    window->findChild<QAction*>(QStringLiteral("actionAddPhoto"))->trigger();
+    QVERIFY(window.isNull() || window->isHidden());
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(Application::instance()->documentWindows().isEmpty());
+}
+
+void TestMainWindow::save_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<bool>("hasPath");
+    QTest::addColumn<bool>("answerPath");
+    QTest::addColumn<int>("dialogs");
+
+    QTest::newRow("save, new collage") << false << false << true << 1;
+    QTest::newRow("save, new collage, dialog cancelled") << false << false << false << 1;
+    QTest::newRow("save, saved before") << false << true << true << 0;
+    QTest::newRow("save as, own path") << true << true << true << 1;
+    QTest::newRow("save as, cancelled") << true << true << false << 1;
+}
+
+void TestMainWindow::save()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(bool, hasPath);
+    QFETCH(bool, answerPath);
+    QFETCH(int, dialogs);
+
+    Application* app = Application::instance();
+    app->clearRecents();
+    MainWindow* window = newWindow(2);
+    QVERIFY(window->document()->imageList()->insertImages(0, AppFixture::urls(photos(1)), false));
+    const QString path = m_dir.filePath(QStringLiteral("Saved %1.bvc").arg(QTest::currentDataTag()).replace(QLatin1Char(','), QLatin1Char('_')));
+    PromptScript prompts;
+    if (hasPath) {
+        prompts.file(path);
+        window->findChild<QAction*>(QStringLiteral("actionSaveAs"))->trigger();
+        QVERIFY(QFile::exists(path));
+        QVERIFY(window->document()->imageList()->insertImages(0, AppFixture::urls(photos(1)), false));
+        prompts.asked.clear();
+    }
+    QVERIFY(window->isWindowModified());
+    QSignalSpy pathChanged(window, &MainWindow::windowPathChanged);
+    QSignalSpy saved(window, &MainWindow::fileWasSaved);
+    prompts.file(answerPath ? path : QString());
+
+    window->findChild<QAction*>(saveAs ? QStringLiteral("actionSaveAs") : QStringLiteral("actionSave"))->trigger();
+
+    QCOMPARE(prompts.asked.size(), dialogs);
+    if (dialogs) {
+        QCOMPARE(int(prompts.asked[0].kind), int(Prompt::Request::SaveFile));
+        QCOMPARE(prompts.asked[0].title, QStringLiteral("Save collage as"));
+        QCOMPARE(prompts.asked[0].filter, Document::fileFilter());
+    }
+    const bool written = answerPath || (!saveAs && hasPath);
+    QCOMPARE(window->isWindowModified(), !written);
+    QCOMPARE(pathChanged.count(), written ? 1 : 0);
+    QCOMPARE(saved.count(), written ? 1 : 0);
+    if (written) {
+        QCOMPARE(pathChanged[0][0].toString(), path);
+        QCOMPARE(window->windowTitle(), QFileInfo(path).fileName() + QStringLiteral("[*]"));
+        QCOMPARE(app->recentFiles().value(0), path);
+        QCOMPARE(app->windowForPath(path), window);
+        Document reread(true, nullptr);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDataStream stream(&file);
+        stream.setVersion(QDataStream::Qt_4_8);
+        stream >> reread;
+        QCOMPARE(stream.status(), QDataStream::Ok);
+        QCOMPARE(reread.imageList()->rowCount(), window->document()->imageList()->rowCount());
+    } else {
+        QCOMPARE(QFile::exists(path), hasPath);
+        QCOMPARE(window->windowTitle(), hasPath ? QFileInfo(path).fileName() + QStringLiteral("[*]")
+                                                : QStringLiteral("Untitled[*]"));
+    }
+}
+
+void TestMainWindow::saveAsRefusesPathOpenElsewhere()
+{
+    MainWindow* first = newWindow(1);
+    MainWindow* second = newWindow(1);
+    const QString taken = m_dir.filePath(QStringLiteral("taken.bvc"));
+    const QString free = m_dir.filePath(QStringLiteral("free.bvc"));
+    PromptScript prompts;
+    QVERIFY(first->saveToFile(taken));
+    QCOMPARE(Application::instance()->windowForPath(taken), first);
+
+    prompts.file(taken).button(QMessageBox::Ok).file(free);
+    second->findChild<QAction*>(QStringLiteral("actionSaveAs"))->trigger();
+    QCOMPARE(prompts.kinds(), (QList<int>{Prompt::Request::SaveFile, Prompt::Request::Message,
+                                          Prompt::Request::SaveFile}));
+    QCOMPARE(prompts.asked[1].title, QStringLiteral("Error"));
+    QCOMPARE(prompts.asked[1].text,
+             QStringLiteral("This file is already opened.\nPlease select other file or close opened version."));
+    QCOMPARE(prompts.asked[1].parent, second);
+    QCOMPARE(Application::instance()->windowForPath(free), second);
+    QCOMPARE(Application::instance()->windowForPath(taken), first);
+}
+
+// Tests run as root here, so the failure comes from a path that cannot be a
+// file at all rather than from permissions.
+void TestMainWindow::failedSaveKeepsEverything()
+{
+    MainWindow* window = newWindow(1);
+    QVERIFY(window->document()->imageList()->insertImages(0, AppFixture::urls(photos(1)), false));
+    QFile blocker(m_dir.filePath(QStringLiteral("plain.txt")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not a folder");
+    blocker.close();
+    const QString path = blocker.fileName() + QStringLiteral("/collage.bvc");
+
+    PromptScript prompts;
+    prompts.button(QMessageBox::Ok);
+    QSignalSpy saved(window, &MainWindow::fileWasSaved);
+    QVERIFY(!window->saveToFile(path));
+    QCOMPARE(prompts.asked.size(), 1);
+    QCOMPARE(prompts.asked[0].title, QStringLiteral("Failed to save file"));
+    QCOMPARE(prompts.asked[0].text, QStringLiteral("Can't open %1").arg(path));
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*]"));
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(!Application::instance()->windowForPath(path));
+}
+
+void TestMainWindow::closePrompt_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("hasPath");
+    QTest::addColumn<QList<int>>("answers"); // buttons, or -1 for a save-dialog cancel, -2 for a path
+    QTest::addColumn<QList<int>>("asked");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("savedFile");
+
+    const int M = Prompt::Request::Message, S = Prompt::Request::SaveFile;
+    QTest::newRow("clean: no question") << false << false << QList<int>{} << QList<int>{} << true << false;
+    QTest::newRow("discard") << true << false << QList<int>{QMessageBox::Discard} << QList<int>{M} << true << false;
+    QTest::newRow("cancel") << true << false << QList<int>{QMessageBox::Cancel} << QList<int>{M} << false << false;
+    QTest::newRow("save, dialog cancelled, asked again")
+        << true << false << QList<int>{QMessageBox::Save, -1, QMessageBox::Discard} << QList<int>{M, S, M}
+        << true << false;
+    QTest::newRow("save to a new path") << true << false << QList<int>{QMessageBox::Save, -2}
+                                        << QList<int>{M, S} << true << true;
+    QTest::newRow("save to its own path") << true << true << QList<int>{QMessageBox::Save} << QList<int>{M}
+                                          << true << true;
+}
+
+void TestMainWindow::closePrompt()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, hasPath);
+    QFETCH(QList<int>, answers);
+    QFETCH(QList<int>, asked);
+    QFETCH(bool, closes);
+    QFETCH(bool, savedFile);
+
+    QPointer<MainWindow> window = newWindow();
+    window->show();
+    const QString path = m_dir.filePath(QStringLiteral("Trip %1.bvc").arg(QTest::currentDataTag()).replace(QLatin1Char(','), QLatin1Char('_')));
+    PromptScript prompts;
+    if (hasPath) {
+        QVERIFY(window->saveToFile(path));
+        QFile::remove(path);
+    }
+    if (modified)
+        QVERIFY(window->document()->imageList()->insertImages(0, AppFixture::urls(photos(1)), false));
+    for (int a : answers) {
+        if (a == -1)
+            prompts.cancelFile();
+        else if (a == -2)
+            prompts.file(path);
+        else
+            prompts.button(QMessageBox::StandardButton(a));
+    }
+
+    QCOMPARE(window->close(), closes);
+    QCOMPARE(prompts.kinds(), asked);
+    QCOMPARE(prompts.unanswered, 0);
+    if (!asked.isEmpty()) {
+        const Prompt::Request& q = prompts.asked[0];
+        QCOMPARE(q.title, QStringLiteral("Document not saved"));
+        QCOMPARE(q.text, hasPath
+                     ? QStringLiteral("Do you want to save the changes you made in the document \"%1\" ?")
+                           .arg(QFileInfo(path).baseName())
+                     : QStringLiteral("Do you want to save the changes you made in this document?"));
+        QCOMPARE(q.informativeText, QStringLiteral("Your changes will be lost if you don't save them."));
+        QCOMPARE(q.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(q.parent, window.data());
+        QVERIFY(q.windowModal);
+    }
+    QCOMPARE(QFile::exists(path), savedFile);
+    if (closes)
+        QTRY_VERIFY(window.isNull());
+    else
+        QVERIFY(window->isVisible());
+}
+
+void TestMainWindow::reopenRestoresGeometryAndSavesSameBytes()
+{
+    Application* app = Application::instance();
+    MainWindow* window = newWindow(3, true);
+    window->resize(900, 700);
+    const QString first = m_dir.filePath(QStringLiteral("first.bvc"));
+    const QString second = m_dir.filePath(QStringLiteral("second.bvc"));
+    QVERIFY(window->saveToFile(first));
+    QVERIFY(window->close());
+    QTRY_VERIFY(!app->windowForPath(first));
+
+    QVERIFY(app->openFile(first));
+    MainWindow* reopened = app->windowForPath(first);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->size(), QSize(900, 700));
+    QCOMPARE(reopened->document()->imageList()->rowCount(), 3);
+    QCOMPARE(reopened->document()->themeId(), QByteArray("test.probe"));
+    QVERIFY(!reopened->isWindowModified());
+
+    QVERIFY(reopened->saveToFile(second));
+    QFile a(first), b(second);
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+}
+
+void TestMainWindow::homePage()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    MainWindow* window = newWindow();
+    window->findChild<QAction*>(QStringLiteral("actionHome"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls[0].path(), QStringLiteral("/montavio/"));
+    QCOMPARE(catcher.urls[0].query(), QStringLiteral("bv_product=montavio&bv_version=0.9.3&bv_source=app-menu"));
+}
+
+MONTAVIO_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

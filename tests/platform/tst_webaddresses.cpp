@@ -1,0 +1,112 @@
+#include "testmain.h"
+
+#include "platform/browser.h"
+#include "platform/standardfolders.h"
+#include "platform/webaddresses.h"
+
+#include <QDesktopServices>
+#include <QSettings>
+#include <QUrlQuery>
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class TestWebAddresses : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QSettings().remove(QStringLiteral("web")); }
+
+    void pages_data();
+    void pages();
+    void homePageQuery();
+    void feedAndAnalytics();
+    void browserReachesHandler();
+    void translationFolder();
+};
+
+void TestWebAddresses::pages_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("welcome");
+    QTest::addColumn<QString>("update");
+
+    QTest::newRow("default") << QString() << "https://www.brevantis.example/montavio/welcome.html"
+                             << "https://www.brevantis.example/montavio/update.html";
+    QTest::newRow("local server") << "http://127.0.0.1:8123"
+                                  << "http://127.0.0.1:8123/montavio/welcome.html"
+                                  << "http://127.0.0.1:8123/montavio/update.html";
+    QTest::newRow("site with folder and slash") << "http://127.0.0.1:8123/mirror/"
+                                                << "http://127.0.0.1:8123/mirror/montavio/welcome.html"
+                                                << "http://127.0.0.1:8123/mirror/montavio/update.html";
+}
+
+void TestWebAddresses::pages()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, welcome);
+    QFETCH(QString, update);
+    if (!site.isEmpty())
+        QSettings().setValue(QLatin1String(WebAddresses::SiteKey), site);
+    QCOMPARE(WebAddresses::welcomePage(), QUrl(welcome));
+    QCOMPARE(WebAddresses::updatePage(), QUrl(update));
+}
+
+void TestWebAddresses::homePageQuery()
+{
+    QSettings().setValue(QLatin1String(WebAddresses::SiteKey), QStringLiteral("http://127.0.0.1:9"));
+    const QUrl url = WebAddresses::homePage(QStringLiteral("app-menu"));
+    QCOMPARE(url.path(), QStringLiteral("/montavio/"));
+    QCOMPARE(url.query(), QStringLiteral("bv_product=montavio&bv_version=0.9.3&bv_source=app-menu"));
+}
+
+void TestWebAddresses::feedAndAnalytics()
+{
+    QCOMPARE(WebAddresses::updateFeed().path(), QStringLiteral("/files/Montavio.xml"));
+    // Usage events stay off until both are configured.
+    QVERIFY(WebAddresses::analyticsEndpoint().isEmpty());
+    QVERIFY(WebAddresses::trackingId().isEmpty());
+
+    QSettings s;
+    s.setValue(QLatin1String(WebAddresses::UpdateFeedKey), QStringLiteral("http://127.0.0.1:7/feed.xml"));
+    s.setValue(QLatin1String(WebAddresses::AnalyticsEndpointKey), QStringLiteral("http://127.0.0.1:7/collect"));
+    s.setValue(QLatin1String(WebAddresses::TrackingIdKey), QStringLiteral("T-1"));
+    QCOMPARE(WebAddresses::updateFeed(), QUrl(QStringLiteral("http://127.0.0.1:7/feed.xml")));
+    QCOMPARE(WebAddresses::analyticsEndpoint(), QUrl(QStringLiteral("http://127.0.0.1:7/collect")));
+    QCOMPARE(WebAddresses::trackingId(), QStringLiteral("T-1"));
+}
+
+void TestWebAddresses::browserReachesHandler()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QVERIFY(Browser::open(WebAddresses::welcomePage()));
+    QVERIFY(!Browser::open(QUrl()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(catcher.urls, QList<QUrl>{WebAddresses::welcomePage()});
+}
+
+void TestWebAddresses::translationFolder()
+{
+    QVERIFY(StandardFolders::translations().endsWith(QLatin1String("/../Resources/")));
+    QTemporaryDir dir;
+    StandardFolders::setTranslations(dir.path());
+    QCOMPARE(StandardFolders::translations(), dir.path() + QLatin1Char('/'));
+    // Qt's catalogue comes from the program's folder only when it ships one.
+    QVERIFY(StandardFolders::qtTranslations(QStringLiteral("de")) != dir.path() + QLatin1Char('/'));
+    QFile qm(dir.filePath(QStringLiteral("qt_de.qm")));
+    QVERIFY(qm.open(QIODevice::WriteOnly));
+    qm.close();
+    QCOMPARE(StandardFolders::qtTranslations(QStringLiteral("de")), dir.path() + QLatin1Char('/'));
+    StandardFolders::setTranslations(QString());
+    QVERIFY(StandardFolders::translations().endsWith(QLatin1String("/../Resources/")));
+}
+
+MONTAVIO_TEST_MAIN(TestWebAddresses)
+#include "tst_webaddresses.moc"
