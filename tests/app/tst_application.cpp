@@ -1,6 +1,7 @@
 #include "app/application.h"
 #define MONTAVIO_TEST_APPLICATION Application
 #include "testmain.h"
+#include "urlcatcher.h"
 
 #include "appfixture.h"
 #include "app/mainwindow.h"
@@ -18,15 +19,6 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSettings>
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class TestApplication : public QObject
 {

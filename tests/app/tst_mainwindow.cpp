@@ -1,6 +1,7 @@
 #include "app/application.h"
 #define MONTAVIO_TEST_APPLICATION Application
 #include "testmain.h"
+#include "urlcatcher.h"
 
 #include "appfixture.h"
 #include "app/mainwindow.h"
@@ -73,15 +74,6 @@ public:
         if (marker != 0x5eed)
             stream.setStatus(QDataStream::ReadCorruptData);
     }
-};
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
 };
 
 class TestMainWindow : public QObject

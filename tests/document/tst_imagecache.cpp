@@ -628,9 +628,7 @@ void TestImageCache::appendClip()
 {
     QFETCH(bool, usePath);
 
-    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
-    fillClipped(&image, [usePath](QPainter* painter) {
-        painter->setClipRect(QRectF(0, 0, 20, 40));
+    const auto appendSquare = [usePath](QPainter* painter) {
         if (usePath) {
             QPainterPath path;
             path.addRect(QRectF(10, 10, 20, 20));
@@ -638,6 +636,11 @@ void TestImageCache::appendClip()
         } else {
             ::appendClip(painter, QRectF(10, 10, 20, 20));
         }
+    };
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    fillClipped(&image, [&](QPainter* painter) {
+        painter->setClipRect(QRectF(0, 0, 20, 40));
+        appendSquare(painter);
     });
     // Only the overlap of the two clips is painted.
     QCOMPARE(qAlpha(image.pixel(15, 15)), 255);
@@ -646,15 +649,7 @@ void TestImageCache::appendClip()
     QCOMPARE(qAlpha(image.pixel(15, 5)), 0);
 
     // Without a clip before, the appended one is the clip.
-    fillClipped(&image, [usePath](QPainter* painter) {
-        if (usePath) {
-            QPainterPath path;
-            path.addRect(QRectF(10, 10, 20, 20));
-            ::appendClip(painter, path);
-        } else {
-            ::appendClip(painter, QRectF(10, 10, 20, 20));
-        }
-    });
+    fillClipped(&image, appendSquare);
     QCOMPARE(qAlpha(image.pixel(25, 25)), 255);
     QCOMPARE(qAlpha(image.pixel(35, 35)), 0);
 }

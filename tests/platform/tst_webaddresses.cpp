@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "urlcatcher.h"
 
 #include "platform/browser.h"
 #include "platform/standardfolders.h"
@@ -7,15 +8,6 @@
 #include <QDesktopServices>
 #include <QSettings>
 #include <QUrlQuery>
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class TestWebAddresses : public QObject
 {
