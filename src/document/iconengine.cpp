@@ -1,6 +1,8 @@
 #include "iconengine.h"
 #include "imagesource.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QRectF>
 
 IconEngine::IconEngine(const QSharedPointer<ImageSource>& source)
@@ -12,6 +14,17 @@ void IconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon:
 {
     if (m_source)
         m_source->paint(painter, 0, QRectF(rect), Qt::KeepAspectRatioByExpanding);
+}
+
+QPixmap IconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    }
+    return pixmap;
 }
 
 QIconEngine* IconEngine::clone() const

@@ -14,6 +14,9 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override;
+    // Painted onto a clear pixmap: a photo that cannot be drawn (its file
+    // gone) leaves it empty instead of showing uninitialised memory.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
     QIconEngine* clone() const override;
 
 private:

@@ -20,11 +20,6 @@ namespace {
 // The smallest encoding of a URL or a qint32 in a list.
 constexpr qint64 MinItemBytes = 4;
 
-int quarterTurns(qint32 n)
-{
-    return ((n % 4) + 4) % 4;
-}
-
 // Each selected row once, in the order of the selection.
 QList<QModelIndex> distinctRows(const QItemSelection& selection)
 {
@@ -371,7 +366,7 @@ QDataStream& operator>>(QDataStream& stream, ImageList& list)
         readStreamList(stream, rotations, MinItemBytes);
         for (int row = rotations.size() - 1; row >= 0; --row) {
             if (row < list.rowCount())
-                list.at(row)->setRotation(quarterTurns(rotations.at(row)));
+                list.at(row)->setRotation(rotations.at(row));
         }
     }
     return stream;

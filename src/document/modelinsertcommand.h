@@ -20,10 +20,6 @@ public:
     void redo() override { apply(m_insert); }
     void undo() override { apply(!m_insert); }
 
-    const QList<T>& items() const { return m_items; }
-    int row() const { return m_row; }
-    bool isInsertion() const { return m_insert; }
-
 private:
     void apply(bool insert)
     {

@@ -18,10 +18,6 @@ public:
     void redo() override { m_model->doMove(m_first, m_last, m_destination); }
     void undo() override { m_model->undoMove(m_first, m_last, m_destination); }
 
-    int first() const { return m_first; }
-    int last() const { return m_last; }
-    int destination() const { return m_destination; }
-
 private:
     ModelListBase<T>* m_model;
     int m_first;

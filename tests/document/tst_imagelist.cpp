@@ -305,6 +305,18 @@ void TestImageList::modelData()
     QVERIFY(!icon.isNull());
     QVERIFY(!icon.pixmap(16, 16).isNull());
 
+    // A photo whose file is gone paints nothing: its thumbnail is clear,
+    // not whatever the new pixmap's memory held.
+    Fixture gone;
+    QCOMPARE(read(gone.list, record(0xD307, 2, {QUrl("file:///gone/missing.jpg")}, {0})),
+             QDataStream::Ok);
+    const QImage thumbnail = gone.list->data(gone.list->index(0), Qt::DecorationRole)
+                                 .value<QIcon>().pixmap(16, 16).toImage();
+    for (int y = 0; y < thumbnail.height(); ++y) {
+        for (int x = 0; x < thumbnail.width(); ++x)
+            QCOMPARE(qAlpha(thumbnail.pixel(x, y)), 0);
+    }
+
     QVERIFY(list->flags(first) & Qt::ItemIsDragEnabled);
     QVERIFY(!(list->flags(first) & Qt::ItemIsDropEnabled));
     QVERIFY(list->flags(QModelIndex()) & Qt::ItemIsDropEnabled);
