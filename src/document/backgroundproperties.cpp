@@ -136,7 +136,9 @@ QDataStream& operator>>(QDataStream& stream, BackgroundProperties& background)
     background.m_gradientAngle = angle;
     background.m_gradientStartColor = startColor;
     background.m_gradientEndColor = endColor;
-    if (version < 2) {
+    // Version 1 stores a bare address; every other version, 0 included,
+    // the picture record.
+    if (version == 1) {
         QUrl url;
         stream >> url;
         if (stream.status() == QDataStream::Ok)

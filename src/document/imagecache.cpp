@@ -31,6 +31,14 @@ int ceilToInt(double value)
     return int(c);
 }
 
+// Whether an ARGB32 image of these sides can exist: Qt 5 keeps an image's
+// data under 2 GiB. Doubles, so that no side or product overflows; a side
+// counts as at least one pixel, so each side also fits an int.
+bool fitsImage(double width, double height)
+{
+    return qMax(width, 1.0) * qMax(height, 1.0) * 4 <= double(std::numeric_limits<int>::max());
+}
+
 } // namespace
 
 // One tile job of a supersampled rendering.
@@ -95,8 +103,12 @@ QSize ImageCache::Factor::transformedSize(const QSizeF& size) const
 {
     const double w = size.width();
     const double h = size.height();
-    return QSize(ceilToInt(scale * w * cos) + ceilToInt(scale * h * sin),
-                 ceilToInt(scale * w * sin) + ceilToInt(scale * h * cos));
+    // Summed in 64 bits: each term may already be the largest int.
+    const auto side = [](double a, double b) {
+        return int(qMin<qint64>(qint64(ceilToInt(a)) + ceilToInt(b),
+                                std::numeric_limits<int>::max()));
+    };
+    return QSize(side(scale * w * cos, scale * h * sin), side(scale * w * sin, scale * h * cos));
 }
 
 // ------------------------------------------------------ tile rendering
@@ -105,6 +117,9 @@ static QList<TransformedImageSourceStruct> performList(const QImage* image, cons
 {
     const QSize target = ImageCache::Factor(t).transformedSize(image->size());
     QList<TransformedImageSourceStruct> jobs;
+    // A rendering no image can hold would only be thrown away tile by tile.
+    if (target.isEmpty() || !fitsImage(target.width(), target.height()))
+        return jobs;
     const int columns = (target.width() + TileSize - 1) / TileSize;
     const int rows = (target.height() + TileSize - 1) / TileSize;
     for (int r = 0; r < rows; ++r) {
@@ -176,8 +191,11 @@ QImage transformedImage(const QImage& image, const QTransform& t, bool exact)
         return image.copy();
     const ImageCache::Factor factor(t);
     if (factor.sin == 0 && qFuzzyCompare(factor.cos, 1.0)) {
-        const QSize size(qRound(image.width() * factor.scale),
-                         qRound(image.height() * factor.scale));
+        const double width = image.width() * factor.scale;
+        const double height = image.height() * factor.scale;
+        if (!fitsImage(width, height))
+            return QImage();
+        const QSize size(qRound(width), qRound(height));
         return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     const QList<TransformedImageSourceStruct> jobs = performList(&image, t);

@@ -149,6 +149,8 @@ private slots:
     void finalRendering_data();
     void finalRendering();
     void finalRenderingOfUnreadableFile();
+    void finalRenderingTooLargeForAnImage_data();
+    void finalRenderingTooLargeForAnImage();
 
     void bulkLoadingLeavesUnreadableFilesOut();
     void concurrentBulkLoadsAndLookups();
@@ -500,6 +502,31 @@ void TestImageCache::finalRenderingOfUnreadableFile()
                                                     ImageCache::FinalRender, &image,
                                                     &imageTransform));
     QVERIFY(image.isNull());
+}
+
+// An absurd zoom (say, from a damaged file) must end at once in a null
+// image, not in millions of tiles or an int overflow.
+void TestImageCache::finalRenderingTooLargeForAnImage_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("pure scale") << 0.0 << 1e10;
+    QTest::newRow("turned") << 30.0 << 200.0;
+    QTest::newRow("turned beyond int") << 30.0 << 1e10;
+}
+
+void TestImageCache::finalRenderingTooLargeForAnImage()
+{
+    QFETCH(double, angle);
+    QFETCH(double, scale);
+    const QTransform placement = QTransform().rotate(angle).scale(scale, scale);
+    QImage image(3, 3, QImage::Format_RGB32);
+    QTransform imageTransform;
+    QVERIFY(ImageSource::cache()->imageForTransform(m_gradient, placement,
+                                                    ImageCache::FinalRender, &image,
+                                                    &imageTransform));
+    QVERIFY(image.isNull());
+    QCOMPARE(imageTransform, ImageCache::Factor(placement).matrix());
 }
 
 void TestImageCache::bulkLoadingLeavesUnreadableFilesOut()

@@ -435,6 +435,12 @@ void TestStyleProperties::reader_data()
         << "background" << true
         << record(0xD300, 2, {1, colors[0], 0, colors[1], colors[2], pictureRecord(0, url)})
         << int(QDataStream::Ok) << QVariantMap{{"gradientAngle", 0.0}} << 0;
+    QTest::newRow("background version 0")
+        << "background" << true
+        << record(0xD300, 0, {3, colors[0], 1, colors[1], colors[2], pictureRecord(1, url)})
+        << int(QDataStream::Ok)
+        << QVariantMap{{"gradientAngle", 180.0}, {"image.source", url}}
+        << 0;
     // Version 1 carries a bare address, set through the undoable setter.
     QTest::newRow("background version 1")
         << "background" << true
