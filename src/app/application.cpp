@@ -16,6 +16,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QImageReader>
 #include <QMenuBar>
@@ -153,7 +154,9 @@ void Application::startUp(const QStringList& arguments)
     for (const QString& argument : qAsConst(arguments)) {
         if (argument.startsWith(QLatin1Char('-')))
             continue;
-        if (openFile(argument))
+        // A shell passes paths relative to its own folder; the window table
+        // and the recent files keep whole paths.
+        if (openFile(QFileInfo(argument).absoluteFilePath()))
             opened = true;
     }
     if (opened)

@@ -113,9 +113,12 @@ MainWindow::MainWindow(Document* document, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    // The scene and the document go with the window's children; the form's
-    // widgets refer to the scene's selection model, so drop the view first.
+    // The scene shows the document: it goes first, while the photos and styles
+    // its items hold still exist (the document, made a child first, would
+    // otherwise go first). The document goes with the window's children.
     m_ui->graphicsView->setScene(nullptr);
+    delete m_scene;
+    m_scene = nullptr;
     delete m_ui;
 }
 

@@ -400,28 +400,42 @@ void TestApplication::fileOpenEvent()
 void TestApplication::startUpArguments_data()
 {
     QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("relative");
     QTest::addColumn<int>("errors");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("collage opened") << true << 0 << QStringLiteral("Start.bvc[*]");
+    QTest::newRow("collage opened") << true << false << 0 << QStringLiteral("Start.bvc[*]");
+    // A shell hands over paths relative to its folder; the recent files keep
+    // them whole, so they still open from anywhere.
+    QTest::newRow("relative path") << true << true << 0 << QStringLiteral("Start.bvc[*]");
     // Nothing opened and no welcome window yet: a new collage stands in.
-    QTest::newRow("nothing opened") << false << 1 << QStringLiteral("Untitled[*]");
+    QTest::newRow("nothing opened") << false << false << 1 << QStringLiteral("Untitled[*]");
 }
 
 void TestApplication::startUpArguments()
 {
     QFETCH(bool, fileExists);
+    QFETCH(bool, relative);
     QFETCH(int, errors);
     QFETCH(QString, title);
 
     const QString path = fileExists ? writeCollage(QStringLiteral("Start"), 1)
                                     : m_dir.filePath(QStringLiteral("nowhere.bvc"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    const QString argument = relative ? QFileInfo(path).fileName() : path;
     PromptScript prompts;
-    Application::instance()->startUp({QStringLiteral("-psn_0_12345"), path});
+    Application::instance()->startUp({QStringLiteral("-psn_0_12345"), argument});
+    QDir::setCurrent(before);
     QCOMPARE(prompts.asked.size(), errors);
     const QList<MainWindow*> windows = Application::instance()->documentWindows();
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows[0]->windowTitle(), title);
+    if (fileExists) {
+        const QString whole = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        QCOMPARE(Application::instance()->recentFiles().value(0), whole);
+        QCOMPARE(Application::instance()->windowForPath(whole), windows[0]);
+    }
 }
 
 void TestApplication::quitAsksEveryWindow_data()

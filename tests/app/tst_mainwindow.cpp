@@ -33,15 +33,23 @@ class ProbeLayer : public SceneLayer
 public:
     ProbeLayer(Document* document, QGraphicsItem* parent)
         : SceneLayer(document, parent)
+        , m_document(document)
     {
         m_actions << new QAction(QStringLiteral("Bring forward"), this)
                   << new QAction(QStringLiteral("Send backward"), this);
     }
+    // Real layers let go of the document's photos and styles as they go.
+    ~ProbeLayer() override { documentAliveAtTeardown = !m_document.isNull(); }
     QList<QAction*> actionListEdit() const override { return m_actions; }
 
+    static bool documentAliveAtTeardown;
+
 private:
+    QPointer<Document> m_document;
     QList<QAction*> m_actions;
 };
+
+bool ProbeLayer::documentAliveAtTeardown = false;
 
 class ProbeTheme : public Theme
 {
@@ -97,6 +105,7 @@ private slots:
     void dropFilesOnList();
     void removeAndRotateSelection();
     void closedWhileAddingPhotos();
+    void sceneGoesBeforeDocument();
 
     void save_data();
     void save();
@@ -400,6 +409,15 @@ void TestMainWindow::closedWhileAddingPhotos()
     QVERIFY(window.isNull() || window->isHidden());
     QTRY_VERIFY(window.isNull());
     QVERIFY(Application::instance()->documentWindows().isEmpty());
+}
+
+void TestMainWindow::sceneGoesBeforeDocument()
+{
+    QPointer<MainWindow> window = newWindow(1, true);
+    ProbeLayer::documentAliveAtTeardown = false;
+    window->close();
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(ProbeLayer::documentAliveAtTeardown);
 }
 
 void TestMainWindow::save_data()
