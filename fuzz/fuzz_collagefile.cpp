@@ -61,13 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
     QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_8);
+    in.setVersion(Document::StreamVersion);
     Document document(true);
     in >> document;
     if (in.status() == QDataStream::Ok) {
         QByteArray written;
         QDataStream out(&written, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_4_8);
+        out.setVersion(Document::StreamVersion);
         out << document;
     }
     return 0;

@@ -236,7 +236,7 @@ bool Application::openFile(const QString& filePath)
 
     auto* document = new Document(true, nullptr);
     QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_4_8);
+    stream.setVersion(Document::StreamVersion);
     stream >> *document;
     if (stream.status() != QDataStream::Ok) {
         delete document;

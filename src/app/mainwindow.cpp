@@ -320,7 +320,7 @@ bool MainWindow::saveToFile(const QString& path)
     const bool moved = m_restoredGeometry.isNull() || geometry() != m_restoredRect;
     m_document->setProperty("windowGeometry", moved ? saveGeometry() : m_restoredGeometry);
     QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_4_8);
+    stream.setVersion(Document::StreamVersion);
     stream << *m_document;
     if (stream.status() != QDataStream::Ok || !file.commit()) {
         const QString reason = file.errorString();

@@ -4,6 +4,7 @@
 #include "pagesize.h"
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
@@ -30,6 +31,8 @@ class Document : public QObject, public DocumentPart
 public:
     static constexpr quint16 RecordTag = 0xD306;
     static constexpr quint16 RecordVersion = 2;
+    // Collage files keep Qt 4.8's stream format: big-endian, 64-bit doubles.
+    static constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_8;
 
     explicit Document(bool withUndoStack = false, QObject* parent = nullptr);
     ~Document() override;
