@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "collagestream.h"
 #include "photofiles.h"
 #include "recordingtheme.h"
 
@@ -35,19 +36,12 @@ QByteArray fixture(const QString& name)
 
 QDataStream::Status read(Document& document, const QByteArray& bytes)
 {
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_8);
-    in >> document;
-    return in.status();
+    return readCollageBytes(bytes, document);
 }
 
 QByteArray write(const Document& document)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << document;
-    return bytes;
+    return collageBytes(document);
 }
 
 // A version 2 document with no photos and the given property hash entries,
@@ -422,14 +416,12 @@ void TestDocument::failures_data()
         << patched(listAt + 4, "\x10\x00\x00\x00") << int(QDataStream::ReadPastEnd) << false;
     QTest::newRow("property count beyond the file")
         << documentWithProperties({}, 0xfffffff0u) << int(QDataStream::ReadPastEnd) << false;
-    QByteArray hugeList = documentWithProperties({}, 1);
-    {
-        // A variant list claiming 2^31 - 1 items: Qt's own reader would
-        // reserve room for all of them first.
-        QDataStream out(&hugeList, QIODevice::Append);
-        out << QByteArray("list") << quint32(QMetaType::QVariantList) << qint8(0)
-            << quint32(0x7fffffff);
-    }
+    // A variant list claiming 2^31 - 1 items: Qt's own reader would
+    // reserve room for all of them first.
+    const QByteArray hugeList =
+        documentWithProperties({}, 1)
+        + collageBytes(QByteArray("list"), quint32(QMetaType::QVariantList), qint8(0),
+                       quint32(0x7fffffff));
     QTest::newRow("variant list count beyond the file")
         << hugeList << int(QDataStream::ReadPastEnd) << false;
     QTest::newRow("empty file") << QByteArray() << int(QDataStream::ReadPastEnd) << true;

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "collagestream.h"
 #include "photofiles.h"
 
 #include "document/document.h"
@@ -102,21 +103,13 @@ void clickCancel(FutureProgressDialog* dialog)
 QByteArray record(quint16 tag, quint16 version, const QList<QUrl>& urls,
                   const QList<qint32>& turns)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << qint16(tag) << version << urls;
-    if (version >= 2)
-        out << turns;
-    return bytes;
+    return version >= 2 ? collageBytes(qint16(tag), version, urls, turns)
+                        : collageBytes(qint16(tag), version, urls);
 }
 
 QDataStream::Status read(ImageList* list, const QByteArray& bytes)
 {
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_8);
-    in >> *list;
-    return in.status();
+    return readCollageBytes(bytes, *list);
 }
 
 // Drag data in the list's own format, as a view would get it.
@@ -559,11 +552,7 @@ void TestImageList::recordWriting()
     Fixture fixture;
     const QList<QUrl> urls{PhotoFiles::photo("a.png"), QUrl("file:///gone/missing.jpg")};
     QCOMPARE(read(fixture.list, record(0xD307, 2, urls, {3, 0})), QDataStream::Ok);
-    QByteArray written;
-    QDataStream out(&written, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << *fixture.list;
-    QCOMPARE(written, record(0xD307, 2, urls, {3, 0}));
+    QCOMPARE(collageBytes(*fixture.list), record(0xD307, 2, urls, {3, 0}));
     // A photo whose file is gone keeps its name.
     QCOMPARE(fixture.list->data(fixture.list->index(1)).toString(), QString("missing.jpg"));
 }

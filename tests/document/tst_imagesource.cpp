@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "collagestream.h"
+
 #include "document/document.h"
 #include "document/imagecache.h"
 #include "document/imagesource.h"
@@ -13,22 +15,9 @@
 
 namespace {
 
-QByteArray write(const ImageSource& source)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << source;
-    return bytes;
-}
-
 QByteArray record(quint16 tag, quint16 version, qint32 rotation, const QUrl& url)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << tag << version << rotation << url;
-    return bytes;
+    return collageBytes(tag, version, rotation, url);
 }
 
 // Records the change signals of a source in the order they arrive.
@@ -441,23 +430,20 @@ void TestImageSource::recordRoundTrip()
     ImageSource source;
     source.setSource(photo("marked.png"));
     source._setRotation(3);
-    const QByteArray bytes = write(source);
+    const QByteArray bytes = collageBytes(source);
     QCOMPARE(bytes.left(8).toHex(), QByteArray("e300000100000003"));
     QCOMPARE(bytes, record(0xE300, 1, 3, photo("marked.png")));
 
     ImageSource copy;
     QStringList* log = recordSignals(&copy);
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_8);
-    in >> copy;
-    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(readCollageBytes(bytes, copy), QDataStream::Ok);
     QCOMPARE(copy.source(), source.source());
     QCOMPARE(copy.rotation(), 3);
     QCOMPARE(*log, (QStringList{"source marked.png", "state 3", "size 100x200", "rotation 3"}));
 
     // An empty picture is stored too.
     ImageSource empty;
-    QCOMPARE(write(empty), record(0xE300, 1, 0, QUrl()));
+    QCOMPARE(collageBytes(empty), record(0xE300, 1, 0, QUrl()));
 }
 
 void TestImageSource::recordReader_data()
@@ -485,10 +471,7 @@ void TestImageSource::recordReader()
 
     ImageSource source;
     QSignalSpy spy(&source, &ImageSource::sourceChanged);
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_8);
-    in >> source;
-    QCOMPARE(in.status() == QDataStream::Ok, ok);
+    QCOMPARE(readCollageBytes(bytes, source) == QDataStream::Ok, ok);
     QCOMPARE(source.rotation(), rotation);
     if (ok) {
         QCOMPARE(source.source(), QUrl::fromLocalFile("/pictures/a.jpg"));

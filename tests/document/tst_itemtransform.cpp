@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "collagestream.h"
+
 #include "document/document.h"
 #include "document/itemtransform.h"
 #include "document/linkedtransform.h"
@@ -33,11 +35,7 @@ QString describe(const ItemTransform& t)
 QByteArray record(quint16 version, const QPointF& position, double zoom, double rotation,
                   quint16 tag = 0xD312)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << tag << version << position << zoom << rotation;
-    return bytes;
+    return collageBytes(tag, version, position, zoom, rotation);
 }
 
 bool near(const QPointF& a, const QPointF& b)
@@ -279,14 +277,11 @@ void TestItemTransform::recordBytes()
     transform.setPosition(QPointF(10, 20));
     transform.setZoom(2);
     transform.setRotationRelative(-0.5);
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << transform;
-    QCOMPARE(bytes.toHex(), QByteArray("d3120002"
-                                       "4024000000000000" "4034000000000000" // position
-                                       "4000000000000000"                    // zoom
-                                       "bfe0000000000000"));                 // relative
+    QCOMPARE(collageBytes(transform).toHex(),
+             QByteArray("d3120002"
+                        "4024000000000000" "4034000000000000" // position
+                        "4000000000000000"                    // zoom
+                        "bfe0000000000000"));                 // relative
 }
 
 void TestItemTransform::reader_data()
@@ -330,20 +325,14 @@ void TestItemTransform::reader()
 
     // A variation of 0 reaches the restriction only from a file.
     RotationRestriction restriction;
-    QByteArray restrictionBytes;
-    QDataStream(&restrictionBytes, QIODevice::WriteOnly)
-        << quint16(0xD203) << quint16(1) << 0.0 << qMax(variation, 0.0);
-    QDataStream restrictionIn(restrictionBytes);
-    restrictionIn >> restriction;
-    QCOMPARE(restrictionIn.status(), QDataStream::Ok);
+    const QByteArray restrictionBytes =
+        collageBytes(quint16(0xD203), quint16(1), 0.0, qMax(variation, 0.0));
+    QCOMPARE(readCollageBytes(restrictionBytes, restriction), QDataStream::Ok);
     ItemTransform transform(nullptr, variation >= 0 ? &restriction : nullptr);
     transform.setRotationRelative(0.1);
     QSignalSpy rotation(&transform, &ItemTransform::rotationChanged);
 
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_8);
-    in >> transform;
-    QCOMPARE(int(in.status()), status);
+    QCOMPARE(int(readCollageBytes(bytes, transform)), status);
     QVERIFY2(qAbs(transform.rotationRelative() - relative) < 1e-9,
              qPrintable(QString::number(transform.rotationRelative(), 'g', 17)));
     QCOMPARE(transform.position(), status == QDataStream::Ok ? QPointF(10, 20) : QPointF());

@@ -1,38 +1,18 @@
 #include "testmain.h"
 
+#include "collagestream.h"
+
 #include "document/pagesize.h"
 
-#include <QBuffer>
 #include <QDataStream>
 
 #include <limits>
 
 namespace {
 
-QByteArray write(const PageSize& size)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << size;
-    return bytes;
-}
-
-QDataStream::Status read(const QByteArray& bytes, PageSize& size)
-{
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_8);
-    in >> size;
-    return in.status();
-}
-
 QByteArray record(quint16 tag, quint16 version, double w, double h, qint32 units)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << tag << version << QString("x") << QSizeF(w, h) << units;
-    return bytes;
+    return collageBytes(tag, version, QString("x"), QSizeF(w, h), units);
 }
 
 } // namespace
@@ -128,9 +108,9 @@ void TestPageSize::recordBytes()
                                                     "4035000000000000" // 21.0
                                                     "403db33333333333" // 29.7
                                                     "00000002");       // centimetres
-    QCOMPARE(write(page).toHex(), QByteArray(expected).toHex());
+    QCOMPARE(collageBytes(page).toHex(), QByteArray(expected).toHex());
     PageSize back;
-    QCOMPARE(read(write(page), back), QDataStream::Ok);
+    QCOMPARE(readCollageBytes(collageBytes(page), back), QDataStream::Ok);
     QCOMPARE(back, page);
 }
 
@@ -168,7 +148,7 @@ void TestPageSize::reader()
     QFETCH(bool, changed);
     const PageSize before(PageSize::Pixel, QSizeF(300, 300));
     PageSize page = before;
-    QTEST(int(read(bytes, page)), "status");
+    QTEST(int(readCollageBytes(bytes, page)), "status");
     QCOMPARE(page != before, changed);
     if (changed)
         QCOMPARE(page.size(), QSizeF(10, 20));

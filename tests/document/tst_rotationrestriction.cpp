@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "collagestream.h"
+
 #include "document/document.h"
 #include "document/rotationrestriction.h"
 #include "document/undostack.h"
@@ -16,11 +18,7 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 QByteArray record(quint16 tag, quint16 version, double zero, double variation)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << tag << version << zero << variation;
-    return bytes;
+    return collageBytes(tag, version, zero, variation);
 }
 
 } // namespace
@@ -165,11 +163,8 @@ void TestRotationRestriction::recordBytes()
     RotationRestriction restriction;
     restriction.setZero(10);
     restriction.setVariation(15);
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << restriction;
-    QCOMPARE(bytes.toHex(), QByteArray("d2030001" "4024000000000000" "402e000000000000"));
+    QCOMPARE(collageBytes(restriction).toHex(),
+             QByteArray("d2030001" "4024000000000000" "402e000000000000"));
 }
 
 void TestRotationRestriction::reader_data()
@@ -205,10 +200,7 @@ void TestRotationRestriction::reader()
     restriction.setZero(30);
     restriction.setVariation(90);
     QSignalSpy updated(&restriction, &RotationRestriction::updated);
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_8);
-    in >> restriction;
-    QTEST(int(in.status()), "status");
+    QTEST(int(readCollageBytes(bytes, restriction)), "status");
     QTEST(restriction.zero(), "zero");
     QTEST(restriction.variation(), "variation");
     QCOMPARE(updated.count(), 0);

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "collagestream.h"
+
 #include "document/backgroundproperties.h"
 #include "document/document.h"
 #include "document/frameproperties.h"
@@ -62,14 +64,13 @@ int signalCount(const std::vector<std::unique_ptr<QSignalSpy>>& spies)
     return count;
 }
 
-void read(QDataStream& in, QObject* style)
+QDataStream::Status read(const QByteArray& bytes, QObject* style)
 {
     if (auto shadow = qobject_cast<ShadowProperties*>(style))
-        in >> *shadow;
-    else if (auto frame = qobject_cast<FrameProperties*>(style))
-        in >> *frame;
-    else
-        in >> *qobject_cast<BackgroundProperties*>(style);
+        return readCollageBytes(bytes, *shadow);
+    if (auto frame = qobject_cast<FrameProperties*>(style))
+        return readCollageBytes(bytes, *frame);
+    return readCollageBytes(bytes, *qobject_cast<BackgroundProperties*>(style));
 }
 
 int commandId(const UndoStack* stack, int step)
@@ -81,15 +82,6 @@ QDataStream& prepare(QDataStream& stream)
 {
     stream.setVersion(QDataStream::Qt_4_8);
     return stream;
-}
-
-template <class Style>
-QByteArray write(const Style& style)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    prepare(out) << style;
-    return bytes;
 }
 
 // Builds a record from a list of values, each written in its stream form.
@@ -334,14 +326,14 @@ void TestStyleProperties::recordBytes()
         "01 ffff ffff 0000 0000 0000" // red: spec, alpha, r, g, b, padding
         "4008000000000000"           // distance 3
         "01");                       // group; no angle
-    QCOMPARE(write(shadow).toHex(), shadowBytes.toHex());
+    QCOMPARE(collageBytes(shadow).toHex(), shadowBytes.toHex());
 
     FrameProperties frame;
     frame.setSize(0.1);
     frame.setEnabled(false);
     const QByteArray frameBytes = QByteArray::fromHex(
         "d301 0001 3fb999999999999a 01 ffff ffff ffff ffff 0000 00");
-    QCOMPARE(write(frame).toHex(), frameBytes.toHex());
+    QCOMPARE(collageBytes(frame).toHex(), frameBytes.toHex());
 
     BackgroundProperties background;
     background.setType(BackgroundProperties::Gradient);
@@ -356,7 +348,7 @@ void TestStyleProperties::recordBytes()
         "01 ffff 0000 0000 0000 0000"                  // black
         "e300 0001 00000000 00000012"                  // picture record, rotation 0
         "66696c653a2f2f2f746d702f62672e706e67");        // "file:///tmp/bg.png"
-    QCOMPARE(write(background).toHex(), backgroundBytes.toHex());
+    QCOMPARE(collageBytes(background).toHex(), backgroundBytes.toHex());
 
     // Read back into fresh objects; the shadow's angle is not in the record.
     ShadowProperties shadowBack;
@@ -482,9 +474,7 @@ void TestStyleProperties::reader()
     const QVariantMap before = snapshot(style.get());
     const auto spies = spyAll(style.get());
 
-    QDataStream in(bytes);
-    read(prepare(in), style.get());
-    QTEST(int(in.status()), "status");
+    QTEST(int(read(bytes, style.get())), "status");
     const QVariantMap after = snapshot(style.get());
     if (changes.isEmpty())
         QCOMPARE(after, before);

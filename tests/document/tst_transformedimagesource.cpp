@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "collagestream.h"
+
 #include "document/document.h"
 #include "document/imagelist.h"
 #include "document/imagesource.h"
@@ -15,12 +17,6 @@
 
 namespace {
 
-QDataStream& prepare(QDataStream& stream)
-{
-    stream.setVersion(QDataStream::Qt_4_8);
-    return stream;
-}
-
 // Fills the document's list the way opening a file does.
 void addPhotos(Document& document, const QStringList& names)
 {
@@ -30,12 +26,8 @@ void addPhotos(Document& document, const QStringList& names)
         urls << QUrl::fromLocalFile("/photos/" + name);
         rotations << 0;
     }
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    prepare(out) << quint16(0xD307) << quint16(2) << urls << rotations;
-    QDataStream in(bytes);
-    prepare(in) >> *document.imageList();
-    QCOMPARE(in.status(), QDataStream::Ok);
+    const QByteArray bytes = collageBytes(quint16(0xD307), quint16(2), urls, rotations);
+    QCOMPARE(readCollageBytes(bytes, *document.imageList()), QDataStream::Ok);
     if (document.undoStack())
         document.undoStack()->clear();
 }
@@ -43,10 +35,7 @@ void addPhotos(Document& document, const QStringList& names)
 QByteArray record(quint16 version, const QTransform& transform, qint32 row,
                   quint16 tag = 0xD326)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    prepare(out) << tag << version << transform << row;
-    return bytes;
+    return collageBytes(tag, version, transform, row);
 }
 
 } // namespace
@@ -133,22 +122,17 @@ void TestTransformedImageSource::recordBytes()
     TransformedImageSource crop(document.imageList()->at(1), &document);
     crop.setTransform(QTransform(2, 0, 0, 2, 10, -4));
 
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    prepare(out) << crop;
-    QCOMPARE(bytes.toHex(), QByteArray("d3260001"
-                                       "4000000000000000" "0000000000000000" "0000000000000000"
-                                       "0000000000000000" "4000000000000000" "0000000000000000"
-                                       "4024000000000000" "c010000000000000" "3ff0000000000000"
-                                       "00000001")); // row of b.jpg
+    QCOMPARE(collageBytes(crop).toHex(),
+             QByteArray("d3260001"
+                        "4000000000000000" "0000000000000000" "0000000000000000"
+                        "0000000000000000" "4000000000000000" "0000000000000000"
+                        "4024000000000000" "c010000000000000" "3ff0000000000000"
+                        "00000001")); // row of b.jpg
 
     // A photo that is not in the list is stored as row -1.
     QSharedPointer<ImageSource> stray(new ImageSource);
     TransformedImageSource loose(stray, &document);
-    QByteArray looseBytes;
-    QDataStream looseOut(&looseBytes, QIODevice::WriteOnly);
-    prepare(looseOut) << loose;
-    QCOMPARE(looseBytes.right(4).toHex(), QByteArray("ffffffff"));
+    QCOMPARE(collageBytes(loose).right(4).toHex(), QByteArray("ffffffff"));
 }
 
 void TestTransformedImageSource::reader_data()
@@ -184,9 +168,7 @@ void TestTransformedImageSource::reader()
     QSignalSpy images(&crop, &TransformedImageSource::imageChanged);
     QSignalSpy transforms(&crop, &TransformedImageSource::transformChanged);
 
-    QDataStream in(bytes);
-    prepare(in) >> crop;
-    QTEST(int(in.status()), "status");
+    QTEST(int(readCollageBytes(bytes, crop)), "status");
     QTEST(crop.image()->objectName(), "photo");
     QCOMPARE(crop.transform(), transformRead ? QTransform(2, 0, 0, 2, 10, -4) : QTransform());
     QCOMPARE(images.count() + transforms.count(), 0);
