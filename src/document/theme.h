@@ -75,13 +75,8 @@ public:
         bool contains(const QByteArray& id) const { return indexOf(id) >= 0; }
         ThemeInfo value(const QByteArray& id) const { return m_entries.value(indexOf(id)); }
         QList<QByteArray> keys() const;
-        const QList<ThemeInfo>& values() const { return m_entries; }
-        int size() const { return m_entries.size(); }
-        bool isEmpty() const { return m_entries.isEmpty(); }
         const_iterator begin() const { return m_entries.constBegin(); }
         const_iterator end() const { return m_entries.constEnd(); }
-        const_iterator constBegin() const { return m_entries.constBegin(); }
-        const_iterator constEnd() const { return m_entries.constEnd(); }
 
         // The first entry of an identifier stays; later ones are ignored.
         void insert(const ThemeInfo& info);
@@ -102,6 +97,7 @@ public:
     {
         if (factories().contains(id))
             return;
+        // Checked here so a refused registration builds no factory.
         ThemeInfo info;
         info.id = id;
         info.icon = icon;
