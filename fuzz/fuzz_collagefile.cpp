@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "document/imagelist.h"
 #include "document/theme.h"
+#include "themes/builtinthemes.h"
 
 #include <QDataStream>
 #include <QGuiApplication>
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char name[] = "fuzz_collagefile";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
+    registerBuiltinThemes();
     Theme::registerTheme<FuzzTheme>("test.recording", QIcon(), "Fuzz", QString());
     return 0;
 }

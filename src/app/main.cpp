@@ -1,5 +1,6 @@
 #include "application.h"
 #include "resources.h"
+#include "themes/builtinthemes.h"
 
 #include <QSettings>
 
@@ -19,8 +20,7 @@ int main(int argc, char** argv)
     // Updater: created here with WebAddresses::updateFeed(), living until
     // main returns.
 
-    // Themes: Photo Drop, then Mosaic, registered here with
-    // Theme::registerTheme.
+    registerBuiltinThemes();
 
     QApplication::setQuitOnLastWindowClosed(false);
     app.trackStart();
