@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "progressinformationdialog.h"
 #include "recentsmenu.h"
+#include "welcomedialog.h"
 
 #include "document/document.h"
 #include "document/imagelist.h"
@@ -11,6 +12,7 @@
 #include "platform/menubarstandin.h"
 #include "platform/prompt.h"
 #include "platform/standardfolders.h"
+#include "platform/uilanguages.h"
 #include "platform/webaddresses.h"
 
 #include <QDataStream>
@@ -19,9 +21,16 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QImageReader>
+#include <QLocale>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QTranslator>
+
+// Off by default; "montavio.language.info=true" shows where the interface
+// texts come from.
+Q_LOGGING_CATEGORY(lcLanguage, "montavio.language", QtWarningMsg)
 
 namespace {
 
@@ -162,19 +171,10 @@ void Application::startUp(const QStringList& arguments)
     if (opened)
         return;
 
-    // No global menu bar here: some window must be up. The welcome window is
-    // the first choice; a new collage is the second.
-    if (QSettings().value(QLatin1String(c_welcomeKey), true).toBool()) {
-        showWelcomeScreen();
-        if (welcomeWindow() || createCollage())
-            return;
-    } else {
-        if (createCollage())
-            return;
-        showWelcomeScreen();
-        if (welcomeWindow())
-            return;
-    }
+    // No global menu bar here: some window must be up. The welcome window
+    // stands in for it; without it at start, a new collage comes first.
+    if (!QSettings().value(QLatin1String(c_welcomeKey), true).toBool() && createCollage())
+        return;
     m_standIn->showStandIn();
 }
 
@@ -281,13 +281,11 @@ bool Application::createCollage()
 
 void Application::showWelcomeScreen()
 {
-    // Welcome window: made here on first use, then shown and activated, once
-    // it exists. Until then there is no welcome window to show.
-    if (m_welcome) {
-        m_welcome->show();
-        m_welcome->raise();
-        m_welcome->activateWindow();
-    }
+    if (!m_welcome)
+        m_welcome = new WelcomeDialog(nullptr);
+    m_welcome->show();
+    m_welcome->raise();
+    m_welcome->activateWindow();
 }
 
 QWidget* Application::welcomeWindow() const
@@ -395,4 +393,118 @@ QString Application::imageFilter()
     for (const QByteArray& format : formats)
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
     return tr("Images (%1);;All files (*.*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString Application::qmDir()
+{
+    return StandardFolders::translations();
+}
+
+QString Application::qtQmDir(const QString& code)
+{
+    return StandardFolders::qtTranslations(code);
+}
+
+QString Application::applicationFileBaseName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+}
+
+QStringList Application::collectLanguages()
+{
+    const QStringList files =
+        QDir(qmDir()).entryList(QStringList(applicationFileBaseName() + QStringLiteral(".*.qm")));
+    QStringList codes;
+    for (QString name : files) {
+        name.remove(QStringLiteral(".qm"));
+        codes.append(QFileInfo(name).suffix());
+    }
+    if (!codes.contains(QLatin1String("en")))
+        codes.prepend(QStringLiteral("en"));
+    qCInfo(lcLanguage) << "offered" << codes << "from" << qmDir();
+    return codes;
+}
+
+void Application::setLanguage(const QString& code)
+{
+    if (code == m_configuredLanguage)
+        return;
+    if (!code.isEmpty() && !property("languageList").toStringList().contains(code))
+        return;
+    m_configuredLanguage = code;
+    QSettings().setValue(QLatin1String(c_languageKey), code);
+}
+
+QString Application::detectLocalizationLanguage() const
+{
+    QTranslator probe;
+    const QString base = applicationFileBaseName() + QLatin1Char('.');
+    for (const QString& entry : UiLanguages::preferred()) {
+        const QString name = QLocale(entry).name();
+        QStringList candidates(name);
+        const int underscore = name.indexOf(QLatin1Char('_'));
+        if (underscore >= 0)
+            candidates.append(name.left(underscore));
+        for (const QString& candidate : qAsConst(candidates)) {
+            if (candidate == QLatin1String("en"))
+                return candidate;
+            if (probe.load(base + candidate, qmDir(), QStringLiteral("-")))
+                return candidate;
+        }
+    }
+    return QString();
+}
+
+bool Application::changeLanguage(const QString& code, bool force)
+{
+    if (code == m_configuredLanguage && !force)
+        return true;
+    if (!code.isEmpty() && !property("languageList").toStringList().contains(code))
+        return false;
+    setLanguage(code);
+
+    QString effective = m_configuredLanguage.isEmpty() ? detectLocalizationLanguage()
+                                                       : m_configuredLanguage;
+    // Nothing detected means English, which is always there.
+    if (effective.isEmpty())
+        effective = QStringLiteral("en");
+    if (effective == m_appliedLanguage)
+        return true;
+
+    for (QTranslator** translator : {&m_translator, &m_qtTranslator}) {
+        if (*translator) {
+            removeTranslator(*translator);
+            (*translator)->deleteLater();
+            *translator = nullptr;
+        }
+    }
+    m_appliedLanguage = QString();
+    QLocale::setDefault(QLocale(effective));
+
+    if (effective == QLatin1String("en")) {
+        m_appliedLanguage = effective;
+        qCInfo(lcLanguage) << "applied en (built in)";
+        return true;
+    }
+
+    auto* translator = new QTranslator(this);
+    if (!translator->load(applicationFileBaseName() + QLatin1Char('.') + effective, qmDir())) {
+        delete translator;
+        qCInfo(lcLanguage) << "no catalogue for" << effective << "in" << qmDir();
+        return false;
+    }
+    installTranslator(translator);
+    m_translator = translator;
+
+    // Qt's own texts (standard buttons, dialogs) are welcome but optional.
+    auto* qt = new QTranslator(this);
+    if (qt->load(QStringLiteral("qt_") + effective, qtQmDir(effective))) {
+        installTranslator(qt);
+        m_qtTranslator = qt;
+    } else {
+        delete qt;
+    }
+    m_appliedLanguage = effective;
+    qCInfo(lcLanguage) << "applied" << effective << "from" << translator->filePath();
+    return true;
 }

@@ -10,6 +10,7 @@ class MainWindow;
 class MenuBarStandIn;
 class QMenuBar;
 class QSettings;
+class QTranslator;
 class RecentsMenu;
 
 // The program: its identity and settings, the document windows by file path,
@@ -40,6 +41,8 @@ public:
     // The menu bar for the times without a document window.
     QMenuBar* defaultMenuBar() const { return m_defaultMenuBar; }
     MenuBarStandIn* menuBarStandIn() const { return m_standIn; }
+    // The welcome window; null until it was first shown.
+    QWidget* welcomeWindow() const;
 
     // Compares "FirstStart" with the running version, rewrites it and opens the
     // update or welcome page when the version changed.
@@ -55,6 +58,27 @@ public:
 
     static QString imageFolder();
     static QString imageFilter();
+
+    // Interface language. The offered codes are the application property
+    // "languageList"; "en" is built in and needs no file.
+    // Applies `code` (empty: automatic); true when it is in effect afterwards.
+    bool changeLanguage(const QString& code, bool force);
+    // Stores the configured language under "language"; ignores codes not offered.
+    void setLanguage(const QString& code);
+    // The language picked from the user's preferred interface languages, or
+    // null for English.
+    QString detectLocalizationLanguage() const;
+    QString configuredLanguage() const { return m_configuredLanguage; }
+    QString appliedLanguage() const { return m_appliedLanguage; }
+    QTranslator* programTranslator() const { return m_translator; }
+    QTranslator* qtTranslator() const { return m_qtTranslator; }
+
+    // The codes of the translation files in qmDir(), English first unless it
+    // has a file of its own.
+    static QStringList collectLanguages();
+    static QString qmDir();
+    static QString qtQmDir(const QString& code);
+    static QString applicationFileBaseName();
 
 signals:
     void recentFilesChanged();
@@ -80,7 +104,6 @@ private slots:
 
 private:
     void buildDefaultMenuBar();
-    QWidget* welcomeWindow() const;
 
     QStringList m_recentFiles;
     int m_recentsLimit = 10;
@@ -88,6 +111,9 @@ private:
     QPointer<QWidget> m_welcome;           // the welcome window, made on first use
     QMenuBar* m_defaultMenuBar = nullptr;
     QWidget* m_about = nullptr;
+    QTranslator* m_translator = nullptr;   // the program's, when installed
+    QTranslator* m_qtTranslator = nullptr; // Qt's own, when installed
+    QString m_appliedLanguage;    // null until a language was applied
     QString m_configuredLanguage; // "language"; empty = automatic
     MenuBarStandIn* m_standIn = nullptr;
 };

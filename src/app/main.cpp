@@ -14,8 +14,8 @@ int main(int argc, char** argv)
     QSettings settings;
     app.checkFirstStart(settings);
 
-    // Interface language: collect the offered languages into "languageList"
-    // and apply the configured one here.
+    app.setProperty("languageList", Application::collectLanguages());
+    app.changeLanguage(app.configuredLanguage(), true);
 
     // Updater: created here with WebAddresses::updateFeed(), living until
     // main returns.

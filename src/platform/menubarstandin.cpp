@@ -1,5 +1,6 @@
 #include "menubarstandin.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QTimer>
 
@@ -38,10 +39,17 @@ bool MenuBarStandIn::showStandIn()
 {
     QWidget* standIn = m_show ? m_show() : nullptr;
     if (standIn && standIn != m_standIn) {
-        if (m_standIn)
+        if (m_standIn) {
             m_standIn->removeEventFilter(this);
+            disconnect(m_standIn, nullptr, this, nullptr);
+        }
         m_standIn = standIn;
-        standIn->installEventFilter(this);
+        // A dialog is put away by Cancel and Escape as well as by its close
+        // box, and every one of them finishes it.
+        if (auto* dialog = qobject_cast<QDialog*>(standIn))
+            connect(dialog, &QDialog::finished, this, &MenuBarStandIn::scheduleCheck);
+        else
+            standIn->installEventFilter(this);
     }
     if (standIn && standIn->isVisible())
         return true;
@@ -61,8 +69,13 @@ bool MenuBarStandIn::eventFilter(QObject* watched, QEvent* event)
     // The stand-in may refuse or hide itself to open a document; decide once
     // the close has run its course.
     if (watched == m_standIn && event->type() == QEvent::Close)
-        QTimer::singleShot(0, this, &MenuBarStandIn::checkStandInClosed);
+        scheduleCheck();
     return QObject::eventFilter(watched, event);
+}
+
+void MenuBarStandIn::scheduleCheck()
+{
+    QTimer::singleShot(0, this, &MenuBarStandIn::checkStandInClosed);
 }
 
 void MenuBarStandIn::checkStandInClosed()

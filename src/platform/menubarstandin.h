@@ -44,6 +44,7 @@ protected:
 
 private:
     void documentWindowDestroyed(QObject* window);
+    void scheduleCheck();
     void checkStandInClosed();
 
     ShowFunction m_show;

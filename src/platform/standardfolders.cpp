@@ -47,7 +47,9 @@ QString translations()
 {
     if (!translationOverride().isEmpty())
         return translationOverride();
-    return withSlash(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+    // The installed layout (bin/ beside share/); the build tree mirrors it.
+    return withSlash(QCoreApplication::applicationDirPath()
+                     + QStringLiteral("/../share/montavio/translations"));
 }
 
 void setTranslations(const QString& folder)

@@ -11,8 +11,9 @@ QString documents();
 // created on first request.
 QString applicationData();
 
-// The folder of the program's translation files: "<executable dir>/../Resources/"
-// unless overridden (tests point it at a folder of their own).
+// The folder of the program's translation files:
+// "<executable dir>/../share/montavio/translations/" unless overridden (tests
+// point it at a folder of their own).
 QString translations();
 void setTranslations(const QString& folder); // empty: back to the default
 // The folder holding Qt's own catalogue for `code` ("qt_<code>.qm"): the

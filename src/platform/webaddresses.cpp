@@ -30,6 +30,16 @@ QString setting(const char* key, const QString& fallback)
     return value.isEmpty() ? fallback : value;
 }
 
+QUrl withLinkQuery(QUrl url, const QString& source)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("bv_product"), QStringLiteral("montavio"));
+    query.addQueryItem(QStringLiteral("bv_version"), QLatin1String(c_linkVersion));
+    query.addQueryItem(QStringLiteral("bv_source"), source);
+    url.setQuery(query);
+    return url;
+}
+
 } // namespace
 
 QUrl site()
@@ -66,13 +76,12 @@ QUrl productPage()
 
 QUrl homePage(const QString& source)
 {
-    QUrl url = productPage();
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("bv_product"), QStringLiteral("montavio"));
-    query.addQueryItem(QStringLiteral("bv_version"), QLatin1String(c_linkVersion));
-    query.addQueryItem(QStringLiteral("bv_source"), source);
-    url.setQuery(query);
-    return url;
+    return withLinkQuery(productPage(), source);
+}
+
+QUrl siteHomePage(const QString& source)
+{
+    return withLinkQuery(page(QStringLiteral("/")), source);
 }
 
 QUrl updateFeed()

@@ -24,6 +24,8 @@ QUrl productPage();                       // "/montavio/"
 // The product page with the query that names where the link came from
 // ("app-menu", "app-about", ...).
 QUrl homePage(const QString& source);
+// The site's root page ("/") with the same query.
+QUrl siteHomePage(const QString& source);
 QUrl updateFeed();                        // "/files/Montavio.xml" unless set
 // Empty endpoint or tracking id: usage events are not sent.
 QUrl analyticsEndpoint();

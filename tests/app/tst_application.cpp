@@ -401,40 +401,53 @@ void TestApplication::startUpArguments_data()
 {
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("showWelcome"); // the setting
     QTest::addColumn<int>("errors");
-    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("title");    // of the one document window; empty: none
+    QTest::addColumn<bool>("welcomeShown");
 
-    QTest::newRow("collage opened") << true << false << 0 << QStringLiteral("Start.bvc[*]");
+    QTest::newRow("collage opened") << true << false << true << 0 << QStringLiteral("Start.bvc[*]") << false;
     // A shell hands over paths relative to its folder; the recent files keep
     // them whole, so they still open from anywhere.
-    QTest::newRow("relative path") << true << true << 0 << QStringLiteral("Start.bvc[*]");
-    // Nothing opened and no welcome window yet: a new collage stands in.
-    QTest::newRow("nothing opened") << false << false << 1 << QStringLiteral("Untitled[*]");
+    QTest::newRow("relative path") << true << true << true << 0 << QStringLiteral("Start.bvc[*]") << false;
+    QTest::newRow("nothing opened: welcome") << false << false << true << 1 << QString() << true;
+    // Without the welcome window a new collage is the window to start with.
+    QTest::newRow("nothing opened, welcome off") << false << false << false << 1
+                                                 << QStringLiteral("Untitled[*]") << false;
 }
 
 void TestApplication::startUpArguments()
 {
     QFETCH(bool, fileExists);
     QFETCH(bool, relative);
+    QFETCH(bool, showWelcome);
     QFETCH(int, errors);
     QFETCH(QString, title);
+    QFETCH(bool, welcomeShown);
 
+    Application* app = Application::instance();
+    if (QWidget* welcome = app->welcomeWindow())
+        welcome->hide();
+    QSettings().setValue(QStringLiteral("show_welcome_screen"), showWelcome);
     const QString path = fileExists ? writeCollage(QStringLiteral("Start"), 1)
                                     : m_dir.filePath(QStringLiteral("nowhere.bvc"));
     const QString before = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
     const QString argument = relative ? QFileInfo(path).fileName() : path;
     PromptScript prompts;
-    Application::instance()->startUp({QStringLiteral("-psn_0_12345"), argument});
+    app->startUp({QStringLiteral("-psn_0_12345"), argument});
     QDir::setCurrent(before);
+    QSettings().remove(QStringLiteral("show_welcome_screen"));
     QCOMPARE(prompts.asked.size(), errors);
-    const QList<MainWindow*> windows = Application::instance()->documentWindows();
-    QCOMPARE(windows.size(), 1);
-    QCOMPARE(windows[0]->windowTitle(), title);
+    const QList<MainWindow*> windows = app->documentWindows();
+    QCOMPARE(windows.size(), title.isEmpty() ? 0 : 1);
+    if (!title.isEmpty())
+        QCOMPARE(windows[0]->windowTitle(), title);
+    QCOMPARE(app->welcomeWindow() && app->welcomeWindow()->isVisible(), welcomeShown);
     if (fileExists) {
         const QString whole = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-        QCOMPARE(Application::instance()->recentFiles().value(0), whole);
-        QCOMPARE(Application::instance()->windowForPath(whole), windows[0]);
+        QCOMPARE(app->recentFiles().value(0), whole);
+        QCOMPARE(app->windowForPath(whole), windows[0]);
     }
 }
 
