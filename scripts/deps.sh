@@ -13,4 +13,5 @@ montavio_need_packages() {
 }
 
 MONTAVIO_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools qtscript5-dev
-    qttools5-dev qttools5-dev-tools libqt5svg5-dev qt5-image-formats-plugins)
+    qttools5-dev qttools5-dev-tools libqt5svg5-dev qt5-image-formats-plugins
+    desktop-file-utils)

@@ -48,8 +48,8 @@ QString translations()
     if (!translationOverride().isEmpty())
         return translationOverride();
     // The installed layout (bin/ beside share/); the build tree mirrors it.
-    return withSlash(QCoreApplication::applicationDirPath()
-                     + QStringLiteral("/../share/montavio/translations"));
+    return withSlash(QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                     + QStringLiteral("/../share/montavio/translations")));
 }
 
 void setTranslations(const QString& folder)

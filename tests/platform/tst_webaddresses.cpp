@@ -86,7 +86,7 @@ void TestWebAddresses::browserReachesHandler()
 
 void TestWebAddresses::translationFolder()
 {
-    QVERIFY(StandardFolders::translations().endsWith(QLatin1String("/../share/montavio/translations/")));
+    QVERIFY(StandardFolders::translations().endsWith(QLatin1String("/share/montavio/translations/")));
     QTemporaryDir dir;
     StandardFolders::setTranslations(dir.path());
     QCOMPARE(StandardFolders::translations(), dir.path() + QLatin1Char('/'));
@@ -97,7 +97,7 @@ void TestWebAddresses::translationFolder()
     qm.close();
     QCOMPARE(StandardFolders::qtTranslations(QStringLiteral("de")), dir.path() + QLatin1Char('/'));
     StandardFolders::setTranslations(QString());
-    QVERIFY(StandardFolders::translations().endsWith(QLatin1String("/../share/montavio/translations/")));
+    QVERIFY(StandardFolders::translations().endsWith(QLatin1String("/share/montavio/translations/")));
 }
 
 MONTAVIO_TEST_MAIN(TestWebAddresses)
