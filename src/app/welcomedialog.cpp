@@ -67,7 +67,10 @@ void WelcomeDialog::updateRecents()
     QFileIconProvider icons;
     for (const QString& path : Application::instance()->recentFiles()) {
         const QFileInfo info(path);
-        auto* item = new QStandardItem(icons.icon(info), info.fileName());
+        // A file that is gone keeps its row, with a plain file icon so the
+        // names stay aligned.
+        const QIcon icon = info.exists() ? icons.icon(info) : icons.icon(QFileIconProvider::File);
+        auto* item = new QStandardItem(icon, info.fileName());
         item->setToolTip(info.absoluteFilePath());
         item->setData(info.absoluteFilePath(), Qt::UserRole);
         model->appendRow(item);

@@ -196,6 +196,7 @@ void TestWelcomeDialog::missingRecentReportsAndReturns()
     dialog->show();
     auto* list = child<QListView>("listView");
     QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("Gone away.bvc"));
+    QVERIFY(!list->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
 
     PromptScript prompts;
     bool hiddenWhileAsked = false;
