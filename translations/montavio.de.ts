@@ -445,6 +445,47 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
     </message>
 </context>
 <context>
+    <name>UpdateChecker</name>
+    <message>
+        <source>Too many redirects</source>
+        <translation>Zu viele Weiterleitungen</translation>
+    </message>
+    <message>
+        <source>Redirect to an unsupported address</source>
+        <translation>Weiterleitung an eine nicht unterstützte Adresse</translation>
+    </message>
+    <message>
+        <source>Can&apos;t check for update: </source>
+        <translation>Suche nach Aktualisierungen nicht möglich: </translation>
+    </message>
+    <message>
+        <source>Failed to parse version information data.</source>
+        <comment>Updater error message</comment>
+        <translation>Die Versionsinformationen konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open file: %1</source>
+        <translation>Die Datei kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>The download is larger than announced</source>
+        <translation>Der Download ist größer als angekündigt</translation>
+    </message>
+    <message>
+        <source>Can&apos;t get update: %1</source>
+        <translation>Die Aktualisierung kann nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <source>The download is empty</source>
+        <translation>Der Download ist leer</translation>
+    </message>
+    <message>
+        <source>Can&apos;t install update</source>
+        <comment>Updater error message</comment>
+        <translation>Die Aktualisierung kann nicht installiert werden</translation>
+    </message>
+</context>
+<context>
     <name>WelcomeDialog</name>
     <message>
         <source>Welcome!</source>
