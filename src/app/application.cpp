@@ -8,14 +8,17 @@
 
 #include "document/document.h"
 #include "document/imagelist.h"
+#include "document/randomsource.h"
 #include "platform/browser.h"
 #include "platform/menubarstandin.h"
 #include "platform/prompt.h"
 #include "platform/standardfolders.h"
 #include "platform/uilanguages.h"
 #include "platform/webaddresses.h"
+#include "update/apptracker.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +27,6 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMenuBar>
-#include <QRandomGenerator>
 #include <QSettings>
 #include <QTranslator>
 
@@ -40,24 +42,15 @@ const char* const c_welcomeKey = "show_welcome_screen";
 const char* const c_languageKey = "language";
 const char* const c_clientIdKey = "id";
 
-// 32 lower-case hex digits grouped 8-4-4-4-12, from the system's random source.
-QString generateClientId()
-{
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    const QString hex = QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex());
-    return hex.mid(0, 8) + QLatin1Char('-') + hex.mid(8, 4) + QLatin1Char('-') + hex.mid(12, 4)
-           + QLatin1Char('-') + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
-}
-
 } // namespace
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    // Usage tracker: created here, before anything else, once it exists
-    // (it also seeds the layouts' random source).
+    m_tracker = new AppTracker(nullptr);
+    // The layouts' random source is seeded once per run, here where the
+    // tracker comes up; the tracker's own ids never come from it.
+    RandomSource::seed(uint(QDateTime::currentSecsSinceEpoch()));
 
     setApplicationName(QStringLiteral("Montavio"));
     setApplicationVersion(QStringLiteral("0.9.3"));
@@ -83,8 +76,11 @@ Application::Application(int& argc, char** argv)
 
     m_configuredLanguage = QSettings().value(QLatin1String(c_languageKey)).toString();
 
-    // The tracker gets clientId(), "montavio", the version and the tracking id here.
-    clientId();
+    m_tracker->setClientId(clientId());
+    m_tracker->setAppName(QStringLiteral("montavio"));
+    m_tracker->setAppVersion(applicationVersion());
+    m_tracker->setTrackingId(WebAddresses::trackingId());
+    m_tracker->setEndpoint(WebAddresses::analyticsEndpoint());
 }
 
 Application::~Application()
@@ -95,6 +91,7 @@ Application::~Application()
     delete m_defaultMenuBar;
     delete m_about;
     delete m_welcome;
+    delete m_tracker;
 }
 
 Application* Application::instance()
@@ -107,7 +104,7 @@ QString Application::clientId()
     QSettings organisation(organizationName(), QString());
     QString id = organisation.value(QLatin1String(c_clientIdKey)).toString();
     if (id.isEmpty()) {
-        id = generateClientId();
+        id = AppTracker::generateUUID();
         organisation.setValue(QLatin1String(c_clientIdKey), id);
     }
     return id;
@@ -302,32 +299,42 @@ void Application::about()
 
 void Application::performQuit()
 {
+    if (!closeDocumentWindows())
+        return;
+    // The windows go away later; nothing may stand in for them any more.
+    m_standIn->setSuspended(true);
+    QCoreApplication::quit();
+}
+
+bool Application::closeDocumentWindows()
+{
     const bool wasSuspended = m_standIn->isSuspended();
     m_standIn->setSuspended(true);
     // A save prompt runs the event loop, so windows may go while we ask.
     QList<QPointer<MainWindow>> windows;
     for (MainWindow* window : documentWindows())
         windows.append(window);
+    bool closed = true;
     for (const QPointer<MainWindow>& window : qAsConst(windows)) {
         if (!window || window->isHidden())
             continue;
         if (!window->close()) {
-            m_standIn->setSuspended(wasSuspended);
-            return;
+            closed = false;
+            break;
         }
     }
-    QCoreApplication::quit();
+    m_standIn->setSuspended(wasSuspended);
+    return closed;
 }
 
 void Application::trackStart()
 {
-    // Usage tracker: event kind 2 (start), value 0, empty label, once it exists.
+    m_tracker->track(AppTracker::Start, 0, QString());
 }
 
 void Application::trackUpdate(const QString& previousVersion)
 {
-    // Usage tracker: event kind 4 (update), value -1, label previousVersion, once it exists.
-    Q_UNUSED(previousVersion)
+    m_tracker->track(AppTracker::Update, -1, previousVersion);
 }
 
 void Application::clearRecents()

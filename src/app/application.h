@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class AppTracker;
 class Document;
 class MainWindow;
 class MenuBarStandIn;
@@ -55,6 +56,11 @@ public:
     // The usage-event client id kept in the organisation-wide store under
     // "id", made and stored when it is empty.
     static QString clientId();
+    AppTracker* tracker() const { return m_tracker; }
+
+    // Closes every document window through its save prompt; false when one
+    // refused (it and any not yet asked stay open).
+    bool closeDocumentWindows();
 
     static QString imageFolder();
     static QString imageFilter();
@@ -116,4 +122,5 @@ private:
     QString m_appliedLanguage;    // null until a language was applied
     QString m_configuredLanguage; // "language"; empty = automatic
     MenuBarStandIn* m_standIn = nullptr;
+    AppTracker* m_tracker = nullptr;
 };

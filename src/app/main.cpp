@@ -1,7 +1,10 @@
 #include "application.h"
 #include "resources.h"
 #include "themes/builtinthemes.h"
+#include "platform/webaddresses.h"
+#include "update/updater.h"
 
+#include <QPixmap>
 #include <QSettings>
 
 int main(int argc, char** argv)
@@ -17,8 +20,9 @@ int main(int argc, char** argv)
     app.setProperty("languageList", Application::collectLanguages());
     app.changeLanguage(app.configuredLanguage(), true);
 
-    // Updater: created here with WebAddresses::updateFeed(), living until
-    // main returns.
+    Updater updater(WebAddresses::updateFeed(), QPixmap(QStringLiteral(":/montavio-128.png")));
+    // An install ends the program: every window's save prompt comes first.
+    updater.setExitApproval([&app] { return app.closeDocumentWindows(); });
 
     registerBuiltinThemes();
 
