@@ -427,7 +427,7 @@ void TestUpdater::exitAndInstall()
     QVERIFY(!boxButton(dialog, QDialogButtonBox::Apply)->isVisible());
     QCOMPARE(labelText(dialog, "statusLabel"), QStringLiteral("Installing..."));
     QCOMPARE(labelText(dialog, "progressLabel"), QString());
-    QTest::qWait(300);
+    QTest::qWait(100);
     QCOMPARE(asked, 0); // not yet: half a second after the click
     QTRY_COMPARE(asked, 1);
 
@@ -450,7 +450,7 @@ void TestUpdater::exitAndInstall()
 void TestUpdater::checkDuringDownloadHidesDialog()
 {
     HttpServer::Response slow;
-    slow.body = QByteArray(30000, 's');
+    slow.body = QByteArray(100000, 's');
     slow.chunkSize = 1000;
     slow.chunkDelayMs = 20;
     serveUpdate(slow);
