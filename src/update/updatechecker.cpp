@@ -337,9 +337,8 @@ void UpdateChecker::downloadReadyRead()
     emit progressChanged(m_downloaded, m_downloadSize);
 }
 
-void UpdateChecker::failDownload(QNetworkReply* reply, const QString& text)
+void UpdateChecker::failDownload(const QString& text)
 {
-    Q_UNUSED(reply)
     m_installerFile.close();
     if (!m_installerFile.fileName().isEmpty())
         m_installerFile.remove();
@@ -366,22 +365,22 @@ void UpdateChecker::downloadFinished()
     }
 
     if (!redirectError.isEmpty()) {
-        failDownload(reply, redirectError);
+        failDownload(redirectError);
     } else if (!m_downloadFailure.isEmpty()) {
-        failDownload(reply, m_downloadFailure);
+        failDownload(m_downloadFailure);
     } else if (reply->error() != QNetworkReply::NoError) {
-        failDownload(reply, reply->errorString());
+        failDownload(reply->errorString());
     } else if (m_openFailed) {
         // Already in Error: nothing was written.
     } else if (m_installerPath.isEmpty()) {
         // Nothing arrived at all: an empty installer is no installer.
-        failDownload(reply, tr("The download is empty"));
+        failDownload(tr("The download is empty"));
     } else {
         if (QFileInfo::exists(m_installerPath))
             QFile::remove(m_installerPath);
         if (!m_installerFile.rename(m_installerPath)) {
             const QString reason = m_installerFile.errorString();
-            failDownload(reply, reason);
+            failDownload(reason);
             m_installerPath.clear();
             return;
         }

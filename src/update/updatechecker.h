@@ -106,7 +106,7 @@ private:
     // not be followed.
     QUrl redirectTarget(QNetworkReply* reply, QString* error) const;
     bool readFeed(QNetworkReply* reply);
-    void failDownload(QNetworkReply* reply, const QString& text);
+    void failDownload(const QString& text);
     QString installedBundle() const;
 
     QNetworkAccessManager* m_network;
