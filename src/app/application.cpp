@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "progressinformationdialog.h"
 #include "recentsmenu.h"
+#include "resources.h"
 #include "welcomedialog.h"
 
 #include "document/document.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QIcon>
 #include <QImageReader>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -56,6 +58,11 @@ QString generateClientId()
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // Every window without an icon of its own (About, busy box, message
+    // boxes, dialogs) shows the program's; Linux has no bundle icon.
+    initMontavioResources();
+    setWindowIcon(QIcon(QStringLiteral(":/montavio-128.png")));
+
     // Usage tracker: created here, before anything else, once it exists
     // (it also seeds the layouts' random source).
 
