@@ -142,7 +142,10 @@ QSharedPointer<ImageSource> ImageList::makeSource(const QUrl& url)
     QSharedPointer<ImageSource> source(new ImageSource(nullptr, nullptr));
     source->setSource(url);
     source->setDocument(document());
-    connect(source.data(), &ImageSource::sizeChanged, this, &ImageList::_sourceSizeChanged);
+    // The photo is named in the connection: asking sender() walks every
+    // connection to the list, one per photo, on each signal.
+    const ImageSource* raw = source.data();
+    connect(source.data(), &ImageSource::sizeChanged, this, [this, raw] { _sourceSizeChanged(raw); });
     return source;
 }
 
@@ -337,9 +340,9 @@ void ImageList::rotateSelected(const QItemSelection& selection, int quarterTurns
         stack->endMacro();
 }
 
-void ImageList::_sourceSizeChanged()
+void ImageList::_sourceSizeChanged(const ImageSource* source)
 {
-    const int row = rowOf(qobject_cast<const ImageSource*>(sender()));
+    const int row = rowOf(source);
     if (row >= 0)
         emit dataChanged(index(row), index(row));
 }

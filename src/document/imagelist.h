@@ -55,10 +55,10 @@ public:
 public slots:
     void rotateSelected(const QItemSelection& selection, int quarterTurns);
 
-private slots:
-    void _sourceSizeChanged();
-
 private:
+    // Repaints the row of a photo whose size changed.
+    void _sourceSizeChanged(const ImageSource* source);
+
     friend QDataStream& operator>>(QDataStream& stream, ImageList& list);
 
     QSharedPointer<ImageSource> makeSource(const QUrl& url);
