@@ -17,7 +17,8 @@
 namespace {
 
 // A theme with a small block of its own, so theme ids read from the input
-// can reach a theme reader too.
+// can reach a theme reader too. The block is the test fixtures' one (tag,
+// version, one count), so the fixtures read whole as seeds.
 class FuzzTheme : public Theme
 {
 public:
@@ -26,7 +27,7 @@ public:
     SceneLayer* createSceneObject(QGraphicsItem*, Scene*) override { return nullptr; }
     void save(QDataStream& stream) const override
     {
-        stream << qint16(0x7E57) << quint16(1) << m_label;
+        stream << qint16(0x7E57) << quint16(1) << m_count;
     }
     void load(QDataStream& stream) override
     {
@@ -37,11 +38,11 @@ public:
             stream.setStatus(QDataStream::ReadCorruptData);
             return;
         }
-        stream >> m_label;
+        stream >> m_count;
     }
 
 private:
-    QString m_label;
+    qint32 m_count = 0;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "progressinformationdialog.h"
 #include "recentsmenu.h"
+#include "resources.h"
 #include "welcomedialog.h"
 
 #include "document/document.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QIcon>
 #include <QImageReader>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -51,6 +53,11 @@ Application::Application(int& argc, char** argv)
     // The layouts' random source is seeded once per run, here where the
     // tracker comes up; the tracker's own ids never come from it.
     RandomSource::seed(uint(QDateTime::currentSecsSinceEpoch()));
+
+    // Every window without an icon of its own (About, busy box, message
+    // boxes, dialogs) shows the program's; Linux has no bundle icon.
+    initMontavioResources();
+    setWindowIcon(QIcon(QStringLiteral(":/montavio-128.png")));
 
     setApplicationName(QStringLiteral("Montavio"));
     setApplicationVersion(QStringLiteral("0.9.3"));

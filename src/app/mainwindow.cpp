@@ -5,6 +5,7 @@
 #include "bordershadowwidget.h"
 #include "editstylesheetdialog.h"
 #include "pageslist.h"
+#include "photolistdelegate.h"
 #include "recentsmenu.h"
 
 #include "document/document.h"
@@ -24,7 +25,30 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QPainter>
 #include <QSaveFile>
+
+namespace {
+
+// The photo toolbar's icons are white on a dark bar, where Qt's own
+// disabled rendering hardly differs from the normal one: a disabled
+// command shows a faded copy instead.
+QIcon withFadedDisabledState(const QIcon& icon)
+{
+    QIcon result = icon;
+    for (const QSize& size : icon.availableSizes()) {
+        QImage image = icon.pixmap(size).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(image.rect(), QColor(0, 0, 0, 80));
+        painter.end();
+        result.addPixmap(QPixmap::fromImage(image), QIcon::Disabled);
+    }
+    return result;
+}
+
+} // namespace
 
 MainWindow::MainWindow(Document* document, QWidget* parent)
     : QMainWindow(parent)
@@ -36,6 +60,8 @@ MainWindow::MainWindow(Document* document, QWidget* parent)
 
     m_ui->setupUi(this);
     m_ui->actionEdit_styleSheet->setVisible(false);
+    // No maker's site configured: no menu item that would open nothing.
+    m_ui->actionHome->setVisible(!WebAddresses::productPage().isEmpty());
 
     new BorderShadowWidget(m_ui->graphicsView);
 
@@ -66,12 +92,22 @@ MainWindow::MainWindow(Document* document, QWidget* parent)
     connect(m_ui->actionAbout, &QAction::triggered, app, &Application::about);
     connect(m_ui->actionAbout_Qt, &QAction::triggered, app, &QApplication::aboutQt);
 
+    // Commands whose handlers below are still empty stay disabled; each line
+    // goes when its handler is filled in.
+    m_ui->actionPage_setup->setEnabled(false);
+    m_ui->actionChange_theme->setEnabled(false);
+    m_ui->actionExport->setEnabled(false);
+    m_ui->actionPrint->setEnabled(false);
+
     connect(m_document, &Document::themeChanged, this, &MainWindow::themeChanged);
 
     ImageList* images = m_document->imageList();
     images->setProgressParent(this);
 
     m_ui->imageListView->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_ui->imageListView->setItemDelegate(new PhotoListDelegate(m_ui->imageListView));
+    m_ui->imageListView->setTextElideMode(Qt::ElideMiddle);
+    m_ui->imageListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_ui->imageListView->setModel(images);
     // Files dropped on the list load with the event loop running; see eventFilter.
     m_ui->imageListView->viewport()->installEventFilter(this);
@@ -96,6 +132,8 @@ MainWindow::MainWindow(Document* document, QWidget* parent)
     cleanChanged(undoStack()->isClean());
 
     m_ui->listPanelLayout->insertWidget(0, m_ui->imageListToolBar);
+    for (QAction* action : m_ui->imageListToolBar->actions())
+        action->setIcon(withFadedDisabledState(action->icon()));
 
     undoStack()->clear();
 
@@ -289,11 +327,21 @@ void MainWindow::on_actionHome_triggered()
 QString MainWindow::getSaveFilePath()
 {
     forever {
-        const QString path =
+        QString path =
             Prompt::saveFileName(this, tr("Save collage as", "Dialog title"),
                                  StandardFolders::documents(), Document::fileFilter());
         if (path.isEmpty())
             return path;
+        // A name typed without an extension gets the collage one, or Open,
+        // which lists collages only, would not show the file. The dialog
+        // asked about the name as typed, so a file of the new name is asked
+        // about here.
+        const QFileInfo typed(path);
+        if (!typed.fileName().contains(QLatin1Char('.'))) {
+            path += QStringLiteral(".bvc");
+            if (QFileInfo::exists(path) && !confirmReplace(path))
+                continue;
+        }
         MainWindow* other = Application::instance()->windowForPath(path);
         if (other && other != this) {
             Prompt::critical(this, tr("Error"),
@@ -305,11 +353,30 @@ QString MainWindow::getSaveFilePath()
     }
 }
 
+bool MainWindow::confirmReplace(const QString& path)
+{
+    Prompt::Request question;
+    question.parent = this;
+    question.windowModal = true;
+    question.icon = QMessageBox::Warning;
+    question.title = tr("Save collage as", "Dialog title");
+    question.text = tr("%1 already exists.\nDo you want to replace it?")
+                        .arg(QFileInfo(path).fileName());
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::No;
+    return Prompt::message(question) == QMessageBox::Yes;
+}
+
 bool MainWindow::saveToFile(const QString& path)
 {
     // Written beside the old file and swapped in only when complete, so a
-    // failed save leaves the old file as it was.
+    // failed save leaves the old file as it was. A writable file in a folder
+    // the user cannot write can only be written in place; that is still
+    // better than refusing to save it.
     QSaveFile file(path);
+    const QFileInfo target(path);
+    file.setDirectWriteFallback(target.isFile() && target.isWritable()
+                                && !QFileInfo(target.absolutePath()).isWritable());
     if (!file.open(QIODevice::WriteOnly)) {
         Prompt::critical(this, tr("Failed to save file"), tr("Can't open %1").arg(path));
         return false;

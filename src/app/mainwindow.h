@@ -66,6 +66,8 @@ private slots:
 
 private:
     QUndoStack* undoStack() const;
+    // Asks whether an existing file may be replaced.
+    bool confirmReplace(const QString& path);
 
     Ui::MainWindow* m_ui;
     Document* m_document;

@@ -121,6 +121,13 @@ void WelcomeDialog::on_newButton_clicked()
         accept();
 }
 
+void WelcomeDialog::showEvent(QShowEvent* event)
+{
+    // No maker's site configured: no button that would open nothing.
+    ui->openButton_2->setVisible(!WebAddresses::site().isEmpty());
+    QDialog::showEvent(event);
+}
+
 void WelcomeDialog::on_openButton_2_clicked()
 {
     Browser::open(WebAddresses::siteHomePage(QStringLiteral("app-welcome")));

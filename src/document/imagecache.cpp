@@ -2,6 +2,8 @@
 #include "imagesource.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
 #include <QPainter>
@@ -15,7 +17,44 @@
 #include <iterator>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// Opens a photo file for reading only when it is a regular file. A FIFO, a
+// terminal or a device named by a collage would block open() or read() for
+// good; such a file counts as one that does not decode. The type is checked
+// on the opened descriptor, so the name cannot be swapped in between.
+bool openRegularFile(const QString& path, QFile* file)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Reads of a regular file never block: back to plain reads.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file->setFileName(path);
+    return file->open(QIODevice::ReadOnly);
+#endif
+}
 
 constexpr int TileSize = 64;
 constexpr int Supersampling = 16;
@@ -275,14 +314,26 @@ ImageCache::~ImageCache()
 
 QImage ImageCache::decode(const QUrl& url)
 {
-    const QString path = url.toLocalFile();
-    if (path.isEmpty())
+    QFile file;
+    if (!openRegularFile(url.toLocalFile(), &file))
         return QImage();
-    QImageReader reader(path);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     // A photo's size is its stored size; orientation tags are not applied.
     reader.setAutoTransform(false);
     return reader.read();
+}
+
+QSize ImageCache::headerSize(const QUrl& url)
+{
+    QFile file;
+    if (!openRegularFile(url.toLocalFile(), &file))
+        return QSize(0, 0);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    return size.isValid() ? size : QSize(0, 0);
 }
 
 bool ImageCache::imageForTransform(const QUrl& url, const QTransform& deviceTransform,
@@ -320,6 +371,17 @@ QSize ImageCache::originalSize(const QUrl& url)
 {
     QMutexLocker locker(&m_dataMutex);
     return findOrLoad(locker, url)->size;
+}
+
+QSize ImageCache::sizeWithoutDecoding(const QUrl& url) const
+{
+    {
+        QMutexLocker locker(&m_dataMutex);
+        const Table::const_iterator found = m_data.constFind(url);
+        if (found != m_data.constEnd())
+            return found->size;
+    }
+    return headerSize(url);
 }
 
 bool ImageCache::isCached(const QUrl& url) const

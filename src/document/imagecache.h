@@ -81,6 +81,12 @@ public:
                            QImage* image, QTransform* imageTransform);
     // The file's pixel size, 0 x 0 when it does not decode.
     QSize originalSize(const QUrl& url);
+    // The pixel size without decoding anything: the cached size, else what
+    // the file's header says (0 x 0 when it tells nothing).
+    QSize sizeWithoutDecoding(const QUrl& url) const;
+    // The stored pixel size read from the file's header alone; 0 x 0 for a
+    // file that is not a readable regular image file.
+    static QSize headerSize(const QUrl& url);
     // Decodes the photos on the global thread pool; the results are the URLs
     // that are cached afterwards.
     QFuture<QUrl> concurentAppendImages(const QList<QUrl>& urls);

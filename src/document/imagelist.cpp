@@ -39,6 +39,12 @@ QList<QModelIndex> distinctRows(const QItemSelection& selection)
 ImageList::ImageList(Document* document)
     : ModelListBase<QSharedPointer<ImageSource>>(document)
 {
+    const auto invalidate = [this] { m_rowsValid = false; };
+    connect(this, &QAbstractItemModel::rowsInserted, this, invalidate);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, invalidate);
+    connect(this, &QAbstractItemModel::rowsMoved, this, invalidate);
+    connect(this, &QAbstractItemModel::modelReset, this, invalidate);
+    connect(this, &QAbstractItemModel::layoutChanged, this, invalidate);
 }
 
 ImageList::~ImageList() = default;
@@ -55,8 +61,21 @@ QWidget* ImageList::progressParent() const
 
 QModelIndex ImageList::find(const QSharedPointer<ImageSource>& source) const
 {
-    const int row = list().indexOf(source);
+    const int row = rowOf(source.data());
     return row < 0 ? QModelIndex() : index(row);
+}
+
+int ImageList::rowOf(const ImageSource* source) const
+{
+    if (!m_rowsValid) {
+        m_rows.clear();
+        m_rows.reserve(rowCount());
+        // Last row first: a photo listed twice answers with its first row.
+        for (int row = rowCount() - 1; row >= 0; --row)
+            m_rows.insert(at(row).data(), row);
+        m_rowsValid = true;
+    }
+    return m_rows.value(source, -1);
 }
 
 bool ImageList::insertImages(int row, const QList<QUrl>& urls, bool cancelable)
@@ -123,7 +142,10 @@ QSharedPointer<ImageSource> ImageList::makeSource(const QUrl& url)
     QSharedPointer<ImageSource> source(new ImageSource(nullptr, nullptr));
     source->setSource(url);
     source->setDocument(document());
-    connect(source.data(), &ImageSource::sizeChanged, this, &ImageList::_sourceSizeChanged);
+    // The photo is named in the connection: asking sender() walks every
+    // connection to the list, one per photo, on each signal.
+    const ImageSource* raw = source.data();
+    connect(source.data(), &ImageSource::sizeChanged, this, [this, raw] { _sourceSizeChanged(raw); });
     return source;
 }
 
@@ -318,15 +340,11 @@ void ImageList::rotateSelected(const QItemSelection& selection, int quarterTurns
         stack->endMacro();
 }
 
-void ImageList::_sourceSizeChanged()
+void ImageList::_sourceSizeChanged(const ImageSource* source)
 {
-    const QObject* source = sender();
-    for (int row = rowCount() - 1; row >= 0; --row) {
-        if (at(row).data() == source) {
-            emit dataChanged(index(row), index(row));
-            return;
-        }
-    }
+    const int row = rowOf(source);
+    if (row >= 0)
+        emit dataChanged(index(row), index(row));
 }
 
 QDataStream& operator<<(QDataStream& stream, const ImageList& list)

@@ -2,6 +2,7 @@
 
 #include "modellistbase.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QUrl>
@@ -54,15 +55,22 @@ public:
 public slots:
     void rotateSelected(const QItemSelection& selection, int quarterTurns);
 
-private slots:
-    void _sourceSizeChanged();
-
 private:
+    // Repaints the row of a photo whose size changed.
+    void _sourceSizeChanged(const ImageSource* source);
+
     friend QDataStream& operator>>(QDataStream& stream, ImageList& list);
 
     QSharedPointer<ImageSource> makeSource(const QUrl& url);
     bool waitForDecoding(const QList<QUrl>& urls, bool cancelable, QList<QUrl>* decoded);
     bool reorder(QList<int> rows, int row);
+    // The row of a photo by lookup; -1 when it is not in the list.
+    int rowOf(const ImageSource* source) const;
+
+    // Rows by photo, rebuilt on the first lookup after the rows changed, so
+    // that a file with thousands of turned photos opens in linear time.
+    mutable QHash<const ImageSource*, int> m_rows;
+    mutable bool m_rowsValid = false;
 
     int m_removalCounter = 0;
     QPointer<QWidget> m_progressParent;

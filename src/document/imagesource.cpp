@@ -62,7 +62,10 @@ void ImageSource::_rotate90(int quarterTurnsToAdd)
     if (k == 0)
         return;
     m_rotation = (m_rotation + k) % 4;
-    emit sizeChanged(size());
+    // A file being read turns its photos before any of them is loaded: the
+    // size comes from the image header, so reading decodes nothing.
+    const QSize s = cache()->sizeWithoutDecoding(m_source);
+    emit sizeChanged((m_rotation % 2) ? s.transposed() : s);
     emit rotationChanged(m_rotation);
 }
 

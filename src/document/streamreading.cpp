@@ -64,6 +64,17 @@ bool isPlainType(int typeId)
     case QMetaType::QPointF:
     case QMetaType::QColor:
     case QMetaType::QTransform:
+    // Small values of fixed layout (or, for the locale, one short name)
+    // that Qt 4 wrote as readily as the ones above.
+    case QMetaType::QLocale:
+    case QMetaType::QMatrix:
+    case QMetaType::QMatrix4x4:
+    case QMetaType::QVector2D:
+    case QMetaType::QVector3D:
+    case QMetaType::QVector4D:
+    case QMetaType::QQuaternion:
+    case QMetaType::QTextLength:
+    case QMetaType::QKeySequence:
         return true;
     default:
         return false;

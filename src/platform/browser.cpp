@@ -6,7 +6,8 @@ namespace Browser {
 
 bool open(const QUrl& url)
 {
-    if (!url.isValid())
+    // Only whole addresses: an empty or relative one names no page.
+    if (!url.isValid() || url.isRelative())
         return false;
     return QDesktopServices::openUrl(url);
 }

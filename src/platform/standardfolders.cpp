@@ -23,16 +23,26 @@ QString withSlash(QString folder)
     return folder;
 }
 
+// A file dialog opened on a folder that does not exist puts the folder's
+// name into the file-name box, and saving then writes a file of that name.
+QString existingOrHome(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return QDir::homePath();
+}
+
 } // namespace
 
 QString pictures()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return existingOrHome(QStandardPaths::PicturesLocation);
 }
 
 QString documents()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return existingOrHome(QStandardPaths::DocumentsLocation);
 }
 
 QString applicationData()

@@ -5,6 +5,8 @@
 // Where the program finds and keeps files on this system.
 namespace StandardFolders {
 
+// The user's pictures and documents folders; the home folder when the
+// system has no such folder.
 QString pictures();
 QString documents();
 // The per-user folder for the program's own data (downloads and the like);

@@ -12,9 +12,11 @@ const char* const TrackingIdKey = "web/trackingId";
 
 namespace {
 
-// Every default in one place. The analytics service is off until an endpoint
-// and a tracking id are configured.
-const char* const c_defaultSite = "https://www.brevantis.example";
+// Every default in one place. The maker's site is not set by default: its
+// pages, the update feed included, stay empty until an installation names a
+// site, and an empty page is never opened. The analytics service is off
+// until an endpoint and a tracking id are configured.
+const char* const c_defaultSite = "";
 const char* const c_welcomePath = "/montavio/welcome.html";
 const char* const c_updatePath = "/montavio/update.html";
 const char* const c_homePath = "/montavio/";
@@ -32,6 +34,9 @@ QString setting(const char* key, const QString& fallback)
 
 QUrl withLinkQuery(QUrl url, const QString& source)
 {
+    // No site, no page: an empty address stays empty.
+    if (url.isEmpty())
+        return url;
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("bv_product"), QStringLiteral("montavio"));
     query.addQueryItem(QStringLiteral("bv_version"), QLatin1String(c_linkVersion));
@@ -50,6 +55,8 @@ QUrl site()
 QUrl page(const QString& pathAndQuery)
 {
     QUrl base = site();
+    if (base.isEmpty())
+        return QUrl();
     QString path = base.path();
     if (path.endsWith(QLatin1Char('/')))
         path.chop(1);

@@ -14,6 +14,7 @@ extern const char* const UpdateFeedKey;         // "web/updateFeed"
 extern const char* const AnalyticsEndpointKey;  // "web/analyticsEndpoint"
 extern const char* const TrackingIdKey;         // "web/trackingId"
 
+// Empty unless configured; every page below is then empty as well.
 QUrl site();
 // A page of the site: its path (and query) resolved against site().
 QUrl page(const QString& pathAndQuery);

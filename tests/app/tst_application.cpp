@@ -17,6 +17,7 @@
 #include <QFileOpenEvent>
 #include <QImageReader>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -112,6 +113,11 @@ void TestApplication::identityAndStores()
     QVERIFY(app.fileName().contains(QLatin1String("Brevantis")));
     QVERIFY(app.fileName().contains(QLatin1String("Montavio")));
 
+    // Windows without an icon of their own show the program's.
+    QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(128, 128)});
+    QMessageBox box;
+    QCOMPARE(box.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+
     // The menu bar for the times without a document window.
     QMenuBar* bar = Application::instance()->defaultMenuBar();
     QVERIFY(bar);
@@ -131,24 +137,37 @@ void TestApplication::identityAndStores()
 void TestApplication::firstStart_data()
 {
     QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("site");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("page");
 
-    QTest::newRow("same version") << QVariant(QStringLiteral("0.9.3")) << int(Application::SameVersion)
-                                  << QString();
-    QTest::newRow("first run") << QVariant() << int(Application::FirstRun)
+    const QString site("http://127.0.0.1:9");
+    QTest::newRow("same version") << QVariant(QStringLiteral("0.9.3")) << site
+                                  << int(Application::SameVersion) << QString();
+    QTest::newRow("first run") << QVariant() << site << int(Application::FirstRun)
                                << QStringLiteral("/montavio/welcome.html");
-    QTest::newRow("other version") << QVariant(QStringLiteral("0.9.1")) << int(Application::NewVersion)
+    QTest::newRow("other version") << QVariant(QStringLiteral("0.9.1")) << site
+                                   << int(Application::NewVersion)
                                    << QStringLiteral("/montavio/update.html");
+    // Without a configured site nothing is opened.
+    QTest::newRow("first run, no site") << QVariant() << QString() << int(Application::FirstRun)
+                                        << QString();
+    QTest::newRow("other version, no site") << QVariant(QStringLiteral("0.9.1")) << QString()
+                                            << int(Application::NewVersion) << QString();
 }
 
 void TestApplication::firstStart()
 {
     QFETCH(QVariant, stored);
+    QFETCH(QString, site);
     QFETCH(int, kind);
     QFETCH(QString, page);
 
     QSettings settings;
+    if (site.isEmpty())
+        settings.remove(QStringLiteral("web/site"));
+    else
+        settings.setValue(QStringLiteral("web/site"), site);
     if (stored.isValid())
         settings.setValue(QStringLiteral("FirstStart"), stored);
     else

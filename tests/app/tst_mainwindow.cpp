@@ -23,7 +23,14 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSettings>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <unistd.h>
 
 // A theme small enough to show what the window does with one: a layer with
 // its own Edit-menu commands, two side-panel pages and a one-number block.
@@ -111,10 +118,16 @@ private slots:
     void save();
     void saveAsRefusesPathOpenElsewhere();
     void failedSaveKeepsEverything();
+    void saveAddsTheCollageExtension_data();
+    void saveAddsTheCollageExtension();
+    void saveInAFolderTheUserCannotWrite();
     void closePrompt_data();
     void closePrompt();
     void reopenRestoresGeometryAndSavesSameBytes();
     void homePage();
+    void commandsNotBuiltYetAreDisabled();
+    void photoToolbarStates();
+    void longPhotoNamesAreElided();
 
 private:
     MainWindow* newWindow(int photos = 0, bool withTheme = false);
@@ -466,6 +479,8 @@ void TestMainWindow::save()
         QCOMPARE(int(prompts.asked[0].kind), int(Prompt::Request::SaveFile));
         QCOMPARE(prompts.asked[0].title, QStringLiteral("Save collage as"));
         QCOMPARE(prompts.asked[0].filter, Document::fileFilter());
+        // A folder the dialog can open, never a name for the file box.
+        QVERIFY(QFileInfo(prompts.asked[0].folder).isDir());
     }
     const bool written = answerPath || (!saveAs && hasPath);
     QCOMPARE(window->isWindowModified(), !written);
@@ -536,6 +551,111 @@ void TestMainWindow::failedSaveKeepsEverything()
     QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*]"));
     QCOMPARE(saved.count(), 0);
     QVERIFY(!Application::instance()->windowForPath(path));
+}
+
+void TestMainWindow::saveAddsTheCollageExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QList<int>>("answers"); // for the replace question, then -1: dialog cancelled
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("no extension") << "trip" << false << QList<int>{} << "trip.bvc";
+    QTest::newRow("collage extension") << "trip.bvc" << false << QList<int>{} << "trip.bvc";
+    QTest::newRow("another extension stays") << "trip.old" << false << QList<int>{} << "trip.old";
+    QTest::newRow("replace the suffixed file")
+        << "trip" << true << QList<int>{QMessageBox::Yes} << "trip.bvc";
+    QTest::newRow("keep the suffixed file")
+        << "trip" << true << QList<int>{QMessageBox::No, -1} << "";
+}
+
+void TestMainWindow::saveAddsTheCollageExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, existing);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, written);
+
+    QTemporaryDir dir;
+    const QString old("old contents");
+    if (existing) {
+        QFile file(dir.filePath("trip.bvc"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old.toUtf8());
+    }
+    MainWindow* window = newWindow(1);
+    PromptScript prompts;
+    prompts.file(dir.filePath(typed));
+    for (int answer : answers) {
+        if (answer < 0)
+            prompts.cancelFile();
+        else
+            prompts.button(QMessageBox::StandardButton(answer));
+    }
+    window->findChild<QAction*>(QStringLiteral("actionSaveAs"))->trigger();
+
+    QCOMPARE(prompts.asked.size(), 1 + answers.size());
+    if (!answers.isEmpty()) {
+        QCOMPARE(int(prompts.asked[1].kind), int(Prompt::Request::Message));
+        QCOMPARE(prompts.asked[1].text,
+                 QStringLiteral("trip.bvc already exists.\nDo you want to replace it?"));
+        QCOMPARE(prompts.asked[1].defaultButton, QMessageBox::No);
+    }
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    if (written.isEmpty()) {
+        QCOMPARE(files, QStringList{"trip.bvc"});
+        QFile file(dir.filePath("trip.bvc"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), old);
+        QVERIFY(window->windowFilePath().isEmpty());
+    } else {
+        QCOMPARE(files, QStringList{written});
+        QCOMPARE(window->windowFilePath(), dir.filePath(written));
+        QVERIFY(!window->isWindowModified());
+    }
+}
+
+// A writable collage in a folder the user may not write is saved in place.
+// Tests run as root here, for whom every folder is writable: the save runs
+// under another user id.
+void TestMainWindow::saveInAFolderTheUserCannotWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shared.bvc");
+    MainWindow* window = newWindow(1);
+    QVERIFY(window->saveToFile(path));
+    QVERIFY(window->document()->imageList()->insertImages(0, AppFixture::urls(photos(1)), false));
+    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    const QFileDevice::Permissions readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+        | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(path, readWrite));
+    QVERIFY(QFile::setPermissions(dir.path(), readOnlyFolder));
+    const bool root = geteuid() == 0;
+    const uid_t nobody = 65534;
+    // Real id too: permission checks go by the real user.
+    if (root)
+        QCOMPARE(setresuid(nobody, nobody, 0), 0);
+    PromptScript prompts;
+    const bool saved = window->saveToFile(path);
+    if (root)
+        QCOMPARE(setresuid(0, 0, 0), 0);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner);
+    QVERIFY(saved);
+    QCOMPARE(prompts.asked.size(), 0);
+    QVERIFY(!window->isWindowModified());
+    Document reread(true, nullptr);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDataStream stream(&file);
+    stream.setVersion(Document::StreamVersion);
+    stream >> reread;
+    QCOMPARE(stream.status(), QDataStream::Ok);
+    QCOMPARE(reread.imageList()->rowCount(), 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"shared.bvc"});
 }
 
 void TestMainWindow::closePrompt_data()
@@ -638,14 +758,124 @@ void TestMainWindow::reopenRestoresGeometryAndSavesSameBytes()
 
 void TestMainWindow::homePage()
 {
+    // No site configured: the command is not offered.
+    QSettings().remove(QStringLiteral("web/site"));
+    QVERIFY(!newWindow()->findChild<QAction*>(QStringLiteral("actionHome"))->isVisible());
+
+    QSettings().setValue(QStringLiteral("web/site"), QStringLiteral("https://127.0.0.1:9"));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     MainWindow* window = newWindow();
-    window->findChild<QAction*>(QStringLiteral("actionHome"))->trigger();
+    QAction* home = window->findChild<QAction*>(QStringLiteral("actionHome"));
+    QVERIFY(home->isVisible());
+    home->trigger();
+    QSettings().remove(QStringLiteral("web/site"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(catcher.urls.size(), 1);
     QCOMPARE(catcher.urls[0].path(), QStringLiteral("/montavio/"));
     QCOMPARE(catcher.urls[0].query(), QStringLiteral("bv_product=montavio&bv_version=0.9.3&bv_source=app-menu"));
+}
+
+void TestMainWindow::commandsNotBuiltYetAreDisabled()
+{
+    MainWindow* window = newWindow();
+    const auto action = [window](const char* name) {
+        return window->findChild<QAction*>(QLatin1String(name));
+    };
+    for (const char* name : {"actionPage_setup", "actionChange_theme", "actionExport",
+                             "actionPrint"})
+        QVERIFY2(!action(name)->isEnabled(), name);
+    for (const char* name : {"actionNew_collage", "actionOpen", "actionSave", "actionSaveAs",
+                             "actionClose", "actionQuit", "actionAddPhoto", "actionAbout",
+                             "actionShow_welcome_screen"})
+        QVERIFY2(action(name)->isEnabled(), name);
+}
+
+namespace {
+
+int brightness(QRgb pixel)
+{
+    return qGray(pixel);
+}
+
+// The brightest pixel of a button's picture.
+int brightest(const QImage& image)
+{
+    int result = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            result = qMax(result, brightness(image.pixel(x, y)));
+    }
+    return result;
+}
+
+// A button as it shows in its window, over the bar's own background.
+QImage seen(QWidget* button)
+{
+    QWidget* window = button->window();
+    return window->grab(QRect(button->mapTo(window, QPoint()), button->size()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void TestMainWindow::photoToolbarStates()
+{
+    MainWindow* window = newWindow(1);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* bar = window->findChild<QToolBar*>(QStringLiteral("imageListToolBar"));
+    const auto button = [window, bar](const char* name) {
+        return qobject_cast<QToolButton*>(
+            bar->widgetForAction(window->findChild<QAction*>(QLatin1String(name))));
+    };
+    QToolButton* add = button("actionAddPhoto");
+    QToolButton* remove = button("actionRemovePhoto");
+    QVERIFY(add && remove);
+
+    // Under the mouse the white icon still stands out from the button.
+    QTest::mouseMove(add);
+    QTRY_VERIFY(add->underMouse());
+    const QImage hovered = seen(add);
+    const int background = brightness(hovered.pixel(3, 3));
+    QVERIFY2(brightest(hovered) - background >= 100,
+             qPrintable(QString("icon %1, background %2").arg(brightest(hovered)).arg(background)));
+
+    // Nothing selected: Remove is disabled and looks it.
+    QTest::mouseMove(window->findChild<QGraphicsView*>());
+    QVERIFY(!remove->isEnabled());
+    const int disabled = brightest(seen(remove));
+    window->scene()->selectionModel()->select(window->document()->imageList()->index(0),
+                                              QItemSelectionModel::Select);
+    QVERIFY(remove->isEnabled());
+    const int enabled = brightest(seen(remove));
+    QVERIFY2(enabled - disabled >= 80,
+             qPrintable(QString("enabled %1, disabled %2").arg(enabled).arg(disabled)));
+}
+
+void TestMainWindow::longPhotoNamesAreElided()
+{
+    const QString name = QString(90, QLatin1Char('n')) + QStringLiteral("-the-end.jpg");
+    const QString path = AppFixture::makePhoto(m_dir.path(), name, QSize(40, 30), Qt::red);
+    MainWindow* window = newWindow(1);
+    ImageList* images = window->document()->imageList();
+    QVERIFY(images->insertImages(1, AppFixture::urls({path}), false));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    auto* view = window->findChild<QListView*>(QStringLiteral("imageListView"));
+    QCOMPARE(view->textElideMode(), Qt::ElideMiddle);
+    QTRY_VERIFY(!view->horizontalScrollBar()->isVisible());
+    const QRect row = view->visualRect(images->index(1));
+    QVERIFY2(row.right() < view->viewport()->width(),
+             qPrintable(QString("row ends at %1 of %2").arg(row.right()).arg(view->viewport()->width())));
+
+    QHelpEvent help(QEvent::ToolTip, row.center(), view->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(name), qPrintable(QToolTip::text()));
+    QToolTip::hideText();
 }
 
 MONTAVIO_TEST_MAIN(TestMainWindow)

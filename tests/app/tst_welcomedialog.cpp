@@ -337,9 +337,17 @@ void TestWelcomeDialog::checkBoxStoresAtOnce()
 
 void TestWelcomeDialog::linkButtons()
 {
-    QSettings().setValue(QStringLiteral("web/site"), QStringLiteral("http://127.0.0.1:9/base/"));
+    // Without a configured site the web-site button is not offered.
+    QSettings().remove(QStringLiteral("web/site"));
     WelcomeDialog* dialog = welcome();
+    dialog->hide();
     dialog->show();
+    QVERIFY(!child<WelcomeLinkButton>("openButton_2")->isVisible());
+    dialog->hide();
+
+    QSettings().setValue(QStringLiteral("web/site"), QStringLiteral("http://127.0.0.1:9/base/"));
+    dialog->show();
+    QVERIFY(child<WelcomeLinkButton>("openButton_2")->isVisible());
     QTest::mouseClick(child<WelcomeLinkButton>("openButton_2"), Qt::LeftButton);
     QSettings().remove(QStringLiteral("web/site"));
     QCOMPARE(m_browser.urls.size(), 1);

@@ -1,5 +1,12 @@
 #include "testmain.h"
 
+#include <QKeySequence>
+#include <QMatrix>
+#include <QMatrix4x4>
+#include <QQuaternion>
+#include <QTextLength>
+#include <QVector3D>
+
 #include "collagestream.h"
 #include "photofiles.h"
 #include "recordingtheme.h"
@@ -460,6 +467,27 @@ void TestDocument::storedProperties_data()
                       {"map", QVariantMap{{"a", QVariantList{1, "two", 3.5}}}},
                       {"names", QStringList{"x", "y"}}}
         << int(QDataStream::Ok) << QList<QByteArray>{"geometry", "when", "map", "names"};
+    // Written as Qt 4 wrote them: the numeric types with their Qt 4 numbers
+    // (129 to 135), the locale as its name, the rest as fixed fields.
+    QTest::newRow("Qt 4 small value types")
+        << Properties{{"locale", QLocale(QLocale::German, QLocale::Switzerland)},
+                      {"matrix", QMatrix(1, 2, 3, 4, 5, 6)},
+                      {"long", QVariant::fromValue(long(-7))},
+                      {"short", QVariant::fromValue(short(-3))},
+                      {"char", QVariant::fromValue(char('c'))},
+                      {"ulong", QVariant::fromValue(ulong(7))},
+                      {"ushort", QVariant::fromValue(ushort(3))},
+                      {"uchar", QVariant::fromValue(uchar(200))},
+                      {"float", QVariant::fromValue(1.5f)},
+                      {"vector", QVector3D(1, 2, 3)},
+                      {"quaternion", QQuaternion(1, 2, 3, 4)},
+                      {"matrix4", QMatrix4x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)},
+                      {"shortcut", QKeySequence(Qt::CTRL + Qt::Key_S)},
+                      {"length", QTextLength(QTextLength::PercentageLength, 50)}}
+        << int(QDataStream::Ok)
+        << QList<QByteArray>{"locale", "matrix", "long", "short", "char", "ulong", "ushort",
+                             "uchar", "float", "vector", "quaternion", "matrix4", "shortcut",
+                             "length"};
     QTest::newRow("an image") << Properties{{"picture", QImage(4, 4, QImage::Format_RGB32)}}
                               << int(QDataStream::ReadCorruptData) << QList<QByteArray>{};
     QTest::newRow("nested too deep") << Properties{{"deep", nested(40)}}
@@ -482,6 +510,9 @@ void TestDocument::storedProperties()
         if (names.contains(property.first))
             QCOMPARE(document.property(property.first.constData()), property.second);
     }
+    // What was read whole is written back byte for byte.
+    if (names.size() == properties.size())
+        QCOMPARE(write(document), documentWithProperties(properties));
 }
 
 void TestDocument::robustness()

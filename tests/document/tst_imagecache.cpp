@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -144,6 +145,9 @@ private slots:
     void screenLookup();
     void unreadableFileIsDecodedOnce_data();
     void unreadableFileIsDecodedOnce();
+    void filesThatAreNotRegularDoNotDecode_data();
+    void filesThatAreNotRegularDoNotDecode();
+    void sizeFromTheHeaderDecodesNothing();
 
     void finalRenderingAtScaleOneIsTheFileAsItIsNow();
     void finalRendering_data();
@@ -398,6 +402,68 @@ void TestImageCache::unreadableFileIsDecodedOnce()
     QTransform imageTransform;
     QVERIFY(cache->imageForTransform(url, QTransform(), 0, &image, &imageTransform));
     QVERIFY(image.isNull());
+}
+
+void TestImageCache::filesThatAreNotRegularDoNotDecode_data()
+{
+    QTest::addColumn<QString>("kind");
+    // A FIFO with no writer blocks open() and a terminal or device read()
+    // for good; each must count as a photo that does not decode.
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to a fifo") << "link";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("endless device") << "/dev/zero";
+}
+
+void TestImageCache::filesThatAreNotRegularDoNotDecode()
+{
+    QFETCH(QString, kind);
+    QString file = kind;
+    if (!kind.startsWith('/')) {
+        file = path(QStringLiteral("special-%1.jpg").arg(kind));
+        const QString fifo = path(QStringLiteral("special-target-%1").arg(kind));
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(file));
+        else
+            QCOMPARE(mkfifo(QFile::encodeName(kind == "fifo" ? file : fifo).constData(), 0600), 0);
+        if (kind == "link")
+            QVERIFY(QFile::link(fifo, file));
+    }
+    const QUrl url = fileUrl(file);
+    ImageCache* cache = ImageSource::cache();
+
+    QCOMPARE(ImageCache::headerSize(url), QSize(0, 0));
+    QCOMPARE(cache->sizeWithoutDecoding(url), QSize(0, 0));
+    QVERIFY(!cache->isCached(url));
+
+    QFuture<QUrl> future = cache->concurentAppendImages({url, m_gradient});
+    future.waitForFinished();
+    QCOMPARE(future.results(), QList<QUrl>{m_gradient});
+
+    QImage image(5, 5, QImage::Format_RGB32);
+    QTransform imageTransform;
+    QVERIFY(cache->imageForTransform(url, QTransform(), ImageCache::FinalRender, &image,
+                                     &imageTransform));
+    QVERIFY(image.isNull());
+    QCOMPARE(cache->originalSize(url), QSize(0, 0));
+    QVERIFY(cache->imageForTransform(url, QTransform::fromScale(0.5, 0.5), 0, &image,
+                                     &imageTransform));
+    QVERIFY(image.isNull());
+}
+
+void TestImageCache::sizeFromTheHeaderDecodesNothing()
+{
+    const QUrl url = writePhoto("header.jpg", gradientPhoto(640, 480), "JPG");
+    ImageCache* cache = ImageSource::cache();
+    QCOMPARE(ImageCache::headerSize(url), QSize(640, 480));
+    QCOMPARE(cache->sizeWithoutDecoding(url), QSize(640, 480));
+    QVERIFY(!cache->isCached(url));
+    QCOMPARE(ImageCache::headerSize(fileUrl(path("no-such-file.jpg"))), QSize(0, 0));
+
+    // Once cached, the cache's own size answers, whatever the file says now.
+    QCOMPARE(cache->originalSize(url), QSize(640, 480));
+    QVERIFY(gradientPhoto(20, 10).save(path("header.jpg"), "JPG"));
+    QCOMPARE(cache->sizeWithoutDecoding(url), QSize(640, 480));
 }
 
 void TestImageCache::finalRenderingAtScaleOneIsTheFileAsItIsNow()

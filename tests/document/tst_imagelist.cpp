@@ -11,10 +11,13 @@
 #include "document/undostack.h"
 
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +103,16 @@ void clickCancel(FutureProgressDialog* dialog)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Whether find() answers each photo with its own row.
+bool findsEveryRow(const ImageList* list)
+{
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->find(list->at(row)) != list->index(row))
+            return false;
+    }
+    return true;
+}
+
 QByteArray record(quint16 tag, quint16 version, const QList<QUrl>& urls,
                   const QList<qint32>& turns)
 {
@@ -156,6 +169,8 @@ private slots:
     void recordReading_data();
     void recordReading();
     void recordWriting();
+    void readingTurnedPhotosDecodesNothing_data();
+    void readingTurnedPhotosDecodesNothing();
 };
 
 void TestImageList::insertImages_data()
@@ -418,8 +433,10 @@ void TestImageList::reorder()
     Fixture fixture("abcde");
     ImageList* list = fixture.list;
     QScopedPointer<QMimeData> mime(dragOf(list, dragged));
+    QVERIFY(findsEveryRow(list));
     QVERIFY(list->dropMimeData(mime.data(), Qt::MoveAction, dropRow, 0, QModelIndex()));
     QCOMPARE(letters(list), after);
+    QVERIFY(findsEveryRow(list));
     QCOMPARE(fixture.stack()->count(), 1);
     QCOMPARE(fixture.stack()->text(0),
              QString("Reordering %1 images").arg(dragged.size() - dragged.count(dropRow)));
@@ -431,9 +448,11 @@ void TestImageList::reorder()
     // Later removals are real again.
     QVERIFY(list->removeRows(0, 1));
     QCOMPARE(list->rowCount(), 4);
+    QVERIFY(findsEveryRow(list));
     fixture.stack()->undo();
     fixture.stack()->undo();
     QCOMPARE(letters(list), QString("abcde"));
+    QVERIFY(findsEveryRow(list));
 }
 
 void TestImageList::refusedDrops_data()
@@ -555,6 +574,45 @@ void TestImageList::recordWriting()
     QCOMPARE(collageBytes(*fixture.list), record(0xD307, 2, urls, {3, 0}));
     // A photo whose file is gone keeps its name.
     QCOMPARE(fixture.list->data(fixture.list->index(1)).toString(), QString("missing.jpg"));
+}
+
+void TestImageList::readingTurnedPhotosDecodesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("turnedSize");
+    QTest::newRow("photo") << "photo" << QSize(30, 40);
+    // Asking a FIFO for its size would block the reader for good.
+    QTest::newRow("fifo") << "fifo" << QSize(0, 0);
+}
+
+void TestImageList::readingTurnedPhotosDecodesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, turnedSize);
+
+    QUrl url;
+    if (kind == "fifo") {
+        const QString path = PhotoFiles::folder().filePath("turned.fifo");
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        url = QUrl::fromLocalFile(path);
+    } else {
+        url = PhotoFiles::photo("turned.png", 40, 30);
+    }
+    Fixture fixture;
+    QSignalSpy changed(fixture.list, &QAbstractItemModel::dataChanged);
+    QCOMPARE(read(fixture.list, record(0xD307, 2, {url}, {1})), QDataStream::Ok);
+    QCOMPARE(rotations(fixture.list), QList<int>{1});
+    // Decoding comes after the read, on the loader's threads.
+    QVERIFY(!ImageSource::cache()->isCached(url));
+    QCOMPARE(changed.count(), 1);
+
+    QSignalSpy sized(fixture.list->at(0).data(), &ImageSource::sizeChanged);
+    fixture.list->at(0)->setRotation(2);
+    QVERIFY(!ImageSource::cache()->isCached(url));
+    fixture.list->at(0)->setRotation(1);
+    QCOMPARE(sized.count(), 2);
+    QCOMPARE(sized.last().first().toSize(), turnedSize);
+    QCOMPARE(fixture.list->at(0)->size(), turnedSize);
 }
 
 MONTAVIO_TEST_MAIN(TestImageList)

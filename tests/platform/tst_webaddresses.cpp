@@ -21,6 +21,7 @@ private slots:
     void feedAndAnalytics();
     void browserReachesHandler();
     void translationFolder();
+    void standardFoldersFallBackToHome();
 };
 
 void TestWebAddresses::pages_data()
@@ -29,8 +30,8 @@ void TestWebAddresses::pages_data()
     QTest::addColumn<QString>("welcome");
     QTest::addColumn<QString>("update");
 
-    QTest::newRow("default") << QString() << "https://www.brevantis.example/montavio/welcome.html"
-                             << "https://www.brevantis.example/montavio/update.html";
+    // No site by default: no page at all, rather than one that cannot exist.
+    QTest::newRow("default") << QString() << QString() << QString();
     QTest::newRow("local server") << "http://127.0.0.1:8123"
                                   << "http://127.0.0.1:8123/montavio/welcome.html"
                                   << "http://127.0.0.1:8123/montavio/update.html";
@@ -48,6 +49,9 @@ void TestWebAddresses::pages()
         QSettings().setValue(QLatin1String(WebAddresses::SiteKey), site);
     QCOMPARE(WebAddresses::welcomePage(), QUrl(welcome));
     QCOMPARE(WebAddresses::updatePage(), QUrl(update));
+    QCOMPARE(WebAddresses::productPage().isEmpty(), site.isEmpty());
+    QCOMPARE(WebAddresses::homePage(QStringLiteral("app-menu")).isEmpty(), site.isEmpty());
+    QCOMPARE(WebAddresses::updateFeed().isEmpty(), site.isEmpty());
 }
 
 void TestWebAddresses::homePageQuery()
@@ -60,7 +64,8 @@ void TestWebAddresses::homePageQuery()
 
 void TestWebAddresses::feedAndAnalytics()
 {
-    QCOMPARE(WebAddresses::updateFeed().path(), QStringLiteral("/files/Montavio.xml"));
+    QSettings().setValue(QLatin1String(WebAddresses::SiteKey), QStringLiteral("http://127.0.0.1:9"));
+    QCOMPARE(WebAddresses::updateFeed(), QUrl(QStringLiteral("http://127.0.0.1:9/files/Montavio.xml")));
     // Usage events stay off until both are configured.
     QVERIFY(WebAddresses::analyticsEndpoint().isEmpty());
     QVERIFY(WebAddresses::trackingId().isEmpty());
@@ -78,8 +83,12 @@ void TestWebAddresses::browserReachesHandler()
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QVERIFY(Browser::open(WebAddresses::welcomePage()));
+    // Empty and relative addresses open nothing.
+    QVERIFY(!Browser::open(WebAddresses::welcomePage()));
     QVERIFY(!Browser::open(QUrl()));
+    QVERIFY(!Browser::open(QUrl(QStringLiteral("/montavio/welcome.html"))));
+    QSettings().setValue(QLatin1String(WebAddresses::SiteKey), QStringLiteral("https://127.0.0.1:9"));
+    QVERIFY(Browser::open(WebAddresses::welcomePage()));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(catcher.urls, QList<QUrl>{WebAddresses::welcomePage()});
 }
@@ -98,6 +107,22 @@ void TestWebAddresses::translationFolder()
     QCOMPARE(StandardFolders::qtTranslations(QStringLiteral("de")), dir.path() + QLatin1Char('/'));
     StandardFolders::setTranslations(QString());
     QVERIFY(StandardFolders::translations().endsWith(QLatin1String("/share/montavio/translations/")));
+}
+
+void TestWebAddresses::standardFoldersFallBackToHome()
+{
+    // The test home has no Documents or Pictures folder.
+    const QString home = QDir::homePath();
+    QVERIFY(!QFileInfo::exists(home + "/Documents"));
+    QCOMPARE(StandardFolders::documents(), home);
+    QCOMPARE(StandardFolders::pictures(), home);
+
+    QVERIFY(QDir(home).mkpath("Documents"));
+    QVERIFY(QDir(home).mkpath("Pictures"));
+    QCOMPARE(StandardFolders::documents(), home + "/Documents");
+    QCOMPARE(StandardFolders::pictures(), home + "/Pictures");
+    QDir(home + "/Documents").removeRecursively();
+    QDir(home + "/Pictures").removeRecursively();
 }
 
 MONTAVIO_TEST_MAIN(TestWebAddresses)

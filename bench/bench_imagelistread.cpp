@@ -1,0 +1,113 @@
+// Reading the image-list record of a collage: time against the number of
+// turned photos (a file must open in time proportional to its size), and
+// the time and memory that turned real photos cost inside the reader.
+//
+//   bench_imagelistread [largest photo count, default 32000]
+
+#include "document/document.h"
+#include "document/imagecache.h"
+#include "document/imagelist.h"
+#include "document/imagesource.h"
+
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray listRecord(const QList<QUrl>& urls, qint32 rotation)
+{
+    QList<qint32> rotations;
+    for (int i = 0; i < urls.size(); ++i)
+        rotations.append(rotation);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(Document::StreamVersion);
+    out << qint16(ImageList::RecordTag) << quint16(ImageList::RecordVersion) << urls << rotations;
+    return bytes;
+}
+
+// Milliseconds to read the record into a fresh document with an undo stack.
+double readMs(const QByteArray& bytes, int* rows)
+{
+    Document document(true);
+    QDataStream in(bytes);
+    in.setVersion(Document::StreamVersion);
+    QElapsedTimer timer;
+    timer.start();
+    in >> *document.imageList();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    *rows = document.imageList()->rowCount();
+    return ms;
+}
+
+qint64 residentKiB()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int largest = argc > 1 ? qMax(1000, atoi(argv[1])) : 32000;
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+
+    std::printf("Image list record, every photo turned once (files absent)\n");
+    std::printf("  %8s %10s %12s %14s\n", "photos", "bytes", "read ms", "us per photo");
+    for (int n = 2000; n <= largest; n *= 2) {
+        QList<QUrl> urls;
+        for (int i = 0; i < n; ++i)
+            urls.append(QUrl::fromLocalFile(dir.filePath(QStringLiteral("p%1.jpg").arg(i))));
+        const QByteArray bytes = listRecord(urls, 1);
+        int rows = 0;
+        const double ms = readMs(bytes, &rows);
+        std::printf("  %8d %10d %12.1f %14.2f\n", rows, int(bytes.size()), ms, ms * 1000 / n);
+    }
+
+    std::printf("\n16 real 4000x3000 JPEG photos in the record\n");
+    QList<QUrl> photos;
+    {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb(x & 255, y & 255, (x ^ y) & 255);
+        }
+        for (int i = 0; i < 16; ++i) {
+            const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(i));
+            image.save(path, "JPEG", 85);
+            photos.append(QUrl::fromLocalFile(path));
+        }
+    }
+    for (qint32 rotation : {0, 1}) {
+        const qint64 before = residentKiB();
+        int rows = 0;
+        const double ms = readMs(listRecord(photos, rotation), &rows);
+        int cached = 0;
+        for (const QUrl& url : qAsConst(photos))
+            cached += ImageSource::cache()->isCached(url) ? 1 : 0;
+        std::printf("  rotation %d: read %8.1f ms, resident +%6lld KiB, photos decoded %d of %d\n",
+                    rotation, ms, (long long)(residentKiB() - before), cached, rows);
+    }
+    return 0;
+}
