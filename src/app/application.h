@@ -56,6 +56,7 @@ public:
     // "id", made and stored when it is empty.
     static QString clientId();
 
+    // The image choosers' start folder and filter (see platform/imagefiles.h).
     static QString imageFolder();
     static QString imageFilter();
 
