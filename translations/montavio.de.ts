@@ -76,6 +76,33 @@
     </message>
 </context>
 <context>
+    <name>BackgroundControlWidget</name>
+    <message>
+        <source>Background</source>
+        <translation>Hintergrund</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>Farbe:</translation>
+    </message>
+    <message>
+        <source>Direction:</source>
+        <translation>Richtung:</translation>
+    </message>
+    <message>
+        <source>Colors:</source>
+        <translation>Farben:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Durchsuchen …</translation>
+    </message>
+    <message>
+        <source>Select background image</source>
+        <translation>Hintergrundbild wählen</translation>
+    </message>
+</context>
+<context>
     <name>BackgroundProperties</name>
     <message>
         <source>Changing background type</source>
@@ -115,6 +142,25 @@
     <message>
         <source>Collage (*.bvc)</source>
         <translation>Collage (*.bvc)</translation>
+    </message>
+</context>
+<context>
+    <name>FrameControlWidget</name>
+    <message>
+        <source>Frames</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>Enable frames</source>
+        <translation>Rahmen einschalten</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>Farbe:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
     </message>
 </context>
 <context>
@@ -407,6 +453,37 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
     </message>
 </context>
 <context>
+    <name>ShadowControlWidget</name>
+    <message>
+        <source>Shadows</source>
+        <translation>Schatten</translation>
+    </message>
+    <message>
+        <source>Enable shadows</source>
+        <translation>Schatten einschalten</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>Farbe:</translation>
+    </message>
+    <message>
+        <source>Angle:</source>
+        <translation>Winkel:</translation>
+    </message>
+    <message>
+        <source>Distance:</source>
+        <translation>Abstand:</translation>
+    </message>
+    <message>
+        <source>Blur radius:</source>
+        <translation>Weichzeichnung:</translation>
+    </message>
+    <message>
+        <source>Single shadow</source>
+        <translation>Einzelschatten</translation>
+    </message>
+</context>
+<context>
     <name>ShadowProperties</name>
     <message>
         <source>Enabling shadows</source>
@@ -435,6 +512,10 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
     <message>
         <source>Changing single shadow</source>
         <translation>Einzelschatten ändern</translation>
+    </message>
+    <message>
+        <source>Changing shadow offset</source>
+        <translation>Schattenversatz ändern</translation>
     </message>
 </context>
 <context>

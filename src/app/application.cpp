@@ -11,6 +11,7 @@
 #include "document/imagelist.h"
 #include "document/randomsource.h"
 #include "platform/browser.h"
+#include "platform/imagefiles.h"
 #include "platform/menubarstandin.h"
 #include "platform/prompt.h"
 #include "platform/standardfolders.h"
@@ -397,16 +398,12 @@ bool Application::event(QEvent* event)
 
 QString Application::imageFolder()
 {
-    return StandardFolders::pictures();
+    return ImageFiles::folder();
 }
 
 QString Application::imageFilter()
 {
-    QStringList patterns;
-    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    for (const QByteArray& format : formats)
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    return tr("Images (%1);;All files (*.*)").arg(patterns.join(QLatin1Char(' ')));
+    return ImageFiles::filter();
 }
 
 QString Application::qmDir()

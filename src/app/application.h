@@ -62,6 +62,7 @@ public:
     // refused (it and any not yet asked stay open).
     bool closeDocumentWindows();
 
+    // The image choosers' start folder and filter (see platform/imagefiles.h).
     static QString imageFolder();
     static QString imageFilter();
 

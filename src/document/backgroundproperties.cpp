@@ -10,6 +10,12 @@ BackgroundProperties::BackgroundProperties(Document* document, QObject* parent)
 {
 }
 
+void BackgroundProperties::setDocument(Document* document)
+{
+    DocumentPart::setDocument(document);
+    m_image->setDocument(document);
+}
+
 void BackgroundProperties::setType(Type type)
 {
     pushOrSet(undoStack(), tr("Changing background type"), this, type,

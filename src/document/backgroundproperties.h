@@ -40,6 +40,9 @@ public:
     // The background picture, owned by this object for its whole life.
     ImageSource* image() const { return m_image; }
 
+    // The picture follows, so its changes land on the same undo stack.
+    void setDocument(Document* document) override;
+
 signals:
     void typeChanged(BackgroundProperties::Type type);
     void colorChanged(const QColor& color);

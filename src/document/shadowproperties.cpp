@@ -37,10 +37,10 @@ void ShadowProperties::setColor(const QColor& color)
 void ShadowProperties::setOffset(const QPointF& offset)
 {
     const QLineF line(QPointF(0, 0), offset);
-    setDistance(line.length());
     // A null offset has no direction; the angle stays.
-    if (!line.isNull())
-        setAngle(line.angle());
+    const PolarOffset polar{line.length(), line.isNull() ? m_angle : line.angle()};
+    pushOrSet(undoStack(), tr("Changing shadow offset"), this, polar,
+              &ShadowProperties::_setPolarOffset, &ShadowProperties::polarOffset, OffsetMergeId);
 }
 
 void ShadowProperties::setAngle(qreal angle)
@@ -101,6 +101,12 @@ void ShadowProperties::_setDistance(double distance)
     m_distance = distance;
     emit distanceChanged(distance);
     emit offsetChanged(offset());
+}
+
+void ShadowProperties::_setPolarOffset(const PolarOffset& offset)
+{
+    _setDistance(offset.distance);
+    _setAngle(offset.angle);
 }
 
 void ShadowProperties::_setGroup(bool group)

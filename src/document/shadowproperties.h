@@ -22,6 +22,9 @@ class ShadowProperties : public QObject, public DocumentPart
 public:
     static constexpr quint16 RecordTag = 0xD305;
     static constexpr quint16 RecordVersion = 1;
+    // Distance and angle set together through the offset: one command, so a
+    // dragged offset folds into one step.
+    static constexpr int OffsetMergeId = 24;
 
     explicit ShadowProperties(Document* document = nullptr, QObject* parent = nullptr);
 
@@ -66,6 +69,14 @@ private:
     void _setAngle(double angle);
     void _setDistance(double distance);
     void _setGroup(bool group);
+
+    struct PolarOffset
+    {
+        double distance;
+        double angle;
+    };
+    PolarOffset polarOffset() const { return {m_distance, m_angle}; }
+    void _setPolarOffset(const PolarOffset& offset);
 
     bool m_enabled = false;
     double m_blurRadius = 0;

@@ -269,25 +269,20 @@ void TestStyleProperties::shadowOffset_data()
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<double>("distance");
     QTest::addColumn<double>("angle");
-    QTest::addColumn<QStringList>("steps");
 
-    QTest::newRow("straight below") << 0.0 << QPointF(0, 3) << 3.0 << 270.0
-                                    << QStringList{"Changing shadow distance",
-                                                   "Changing shadow angle"};
-    QTest::newRow("up and right") << 0.0 << QPointF(4, -4) << std::sqrt(32.0) << 45.0
-                                  << QStringList{"Changing shadow distance",
-                                                 "Changing shadow angle"};
-    QTest::newRow("null keeps the angle") << 45.0 << QPointF(0, 0) << 0.0 << 45.0
-                                          << QStringList{"Changing shadow distance"};
+    QTest::newRow("straight below") << 0.0 << QPointF(0, 3) << 3.0 << 270.0;
+    QTest::newRow("up and right") << 0.0 << QPointF(4, -4) << std::sqrt(32.0) << 45.0;
+    QTest::newRow("null keeps the angle") << 45.0 << QPointF(0, 0) << 0.0 << 45.0;
 }
 
+// Distance and angle change as one step, and a dragged offset (many writes in
+// a row) stays one step that undo takes back whole.
 void TestStyleProperties::shadowOffset()
 {
     QFETCH(double, startAngle);
     QFETCH(QPointF, point);
     QFETCH(double, distance);
     QFETCH(double, angle);
-    QFETCH(QStringList, steps);
 
     Document document(true);
     UndoStack* stack = document.undoStack();
@@ -300,14 +295,23 @@ void TestStyleProperties::shadowOffset()
     QVERIFY(shadow.setProperty("offset", point));
     QCOMPARE(shadow.distance(), distance);
     QCOMPARE(shadow.angle(), angle);
-    QStringList texts;
-    for (int i = 0; i < stack->count(); ++i)
-        texts << stack->text(i);
-    QCOMPARE(texts, steps);
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->text(0), QStringLiteral("Changing shadow offset"));
     QVERIFY(!offsetSpy.isEmpty());
     const QPointF offset = offsetSpy.last().first().toPointF();
     QVERIFY(qAbs(offset.x() - point.x()) < 1e-12 && qAbs(offset.y() - point.y()) < 1e-12);
     QCOMPARE(shadow.offset(), offset);
+
+    const QLineF last(QPointF(), QPointF(-1, 5));
+    shadow.setOffset(QPointF(2, 2));
+    shadow.setOffset(last.p2());
+    QCOMPARE(stack->count(), 1);
+    stack->undo();
+    QCOMPARE(shadow.distance(), 1.0);
+    QCOMPARE(shadow.angle(), startAngle);
+    stack->redo();
+    QCOMPARE(shadow.distance(), last.length());
+    QCOMPARE(shadow.angle(), last.angle());
 }
 
 void TestStyleProperties::recordBytes()
@@ -487,17 +491,25 @@ void TestStyleProperties::reader()
 void TestStyleProperties::backgroundUrl_data()
 {
     QTest::addColumn<bool>("withStack");
-    QTest::newRow("with stack") << true;
-    QTest::newRow("preview") << false;
+    QTest::addColumn<bool>("attachLater");
+    QTest::newRow("with stack") << true << false;
+    QTest::newRow("document attached later") << true << true;
+    QTest::newRow("preview") << false << false;
 }
 
 void TestStyleProperties::backgroundUrl()
 {
     QFETCH(bool, withStack);
+    QFETCH(bool, attachLater);
     Document document(withStack);
-    BackgroundProperties background(&document);
+    BackgroundProperties background(attachLater ? nullptr : &document);
     const QUrl first("file:///tmp/first.png"), second("file:///tmp/second.png");
     background.image()->setSource(first);
+    // A theme may build its styles first and attach them to the document
+    // afterwards; the picture must follow onto the document's stack.
+    if (attachLater)
+        background.setDocument(&document);
+    QCOMPARE(background.image()->document(), &document);
     if (withStack)
         document.undoStack()->clear();
 
