@@ -37,6 +37,8 @@
 
 namespace {
 
+constexpr int MinimumPrintResolution = 300;
+
 // Final images stay within 2 GiB of pixels, the most the raster painter is
 // built for; larger requests are refused up front.
 bool fitsFinalImage(const QSize& size)
@@ -354,6 +356,10 @@ void MainWindow::on_actionPrint_triggered()
     QPrintDialog dialog(&printer);
     if (Prompt::exec(&dialog) != QDialog::Accepted)
         return;
+    // Qt reports 72 dpi for PDF and CUPS printers whatever they print at;
+    // the page would come out coarse.
+    if (printer.resolution() < MinimumPrintResolution)
+        printer.setResolution(MinimumPrintResolution);
     const QRectF area = printer.pageRect(QPrinter::DevicePixel);
     const QSizeF page = m_document->pageSize().pixelSizeForDpi(printer.resolution());
     const QSizeF fitted = inscribeRect(page, area.size());

@@ -117,6 +117,24 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
+// The page content of a PDF as Qt writes it: its deflated streams, inflated.
+QByteArray pdfContent(const QByteArray& pdf)
+{
+    QByteArray content;
+    const QRegularExpression stream(QStringLiteral("/Filter /FlateDecode\\s*>>\\s*stream\\r?\\n"));
+    const QString text = QString::fromLatin1(pdf.constData(), pdf.size());
+    QRegularExpressionMatchIterator it = stream.globalMatch(text);
+    while (it.hasNext()) {
+        const int start = it.next().capturedEnd();
+        const int end = pdf.indexOf("endstream", start);
+        // qUncompress wants the expected size first; it grows past a short guess.
+        QByteArray deflated("\0\1\0\0", 4);
+        deflated += pdf.mid(start, end - start);
+        content += qUncompress(deflated);
+    }
+    return content;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -408,58 +426,72 @@ void TestExport::closedWhileExporting()
 void TestExport::print_data()
 {
     QTest::addColumn<PageSize>("page");
-    QTest::addColumn<int>("resolution");
     QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("printerDpi");
+    QTest::addColumn<int>("usedDpi");
 
-    QTest::newRow("4 x 6 in, portrait") << PageSize(PageSize::Inch, QSizeF(4, 6)) << 72
-                                         << int(QPageLayout::Portrait);
-    QTest::newRow("wide cm, portrait") << PageSize(PageSize::Centimeter, QSizeF(30, 10)) << 100
-                                        << int(QPageLayout::Portrait);
-    QTest::newRow("px, landscape") << PageSize(PageSize::Pixel, QSizeF(640, 960)) << 72
-                                   << int(QPageLayout::Landscape);
+    // Printers reporting less than 300 dpi (Qt's PDF and CUPS printers say
+    // 72) are printed at 300; a finer resolution is kept.
+    QTest::newRow("4 x 6 in, portrait")
+        << PageSize(PageSize::Inch, QSizeF(4, 6)) << int(QPageLayout::Portrait) << 72 << 300;
+    QTest::newRow("wide cm, portrait")
+        << PageSize(PageSize::Centimeter, QSizeF(30, 10)) << int(QPageLayout::Portrait) << 400 << 400;
+    QTest::newRow("px, landscape")
+        << PageSize(PageSize::Pixel, QSizeF(640, 960)) << int(QPageLayout::Landscape) << 300 << 300;
 }
 
 void TestExport::print()
 {
     QFETCH(PageSize, page);
-    QFETCH(int, resolution);
     QFETCH(int, orientation);
+    QFETCH(int, printerDpi);
+    QFETCH(int, usedDpi);
 
     MainWindow* window = newWindow(StandInTheme::Cells, 2, page);
     const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
     QFile::remove(pdf);
-    QRectF area;
-    int dpi = 0;
+    QPageLayout layout;
     PromptScript script;
     script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
-        // What a person picks in the print dialog: a PDF file as printer.
+        // What a person picks in the print dialog: a PDF file as printer,
+        // small paper.
         auto* printDialog = qobject_cast<QPrintDialog*>(dialog);
         QVERIFY(printDialog);
         QPrinter* printer = printDialog->printer();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
-        printer->setResolution(resolution);
+        printer->setResolution(printerDpi);
+        printer->setPageSize(QPageSize(QPageSize::A6));
         printer->setPageOrientation(QPageLayout::Orientation(orientation));
-        area = printer->pageRect(QPrinter::DevicePixel);
-        dpi = printer->resolution();
+        layout = printer->pageLayout();
     });
     trigger(window, "actionPrint");
     QCOMPARE(script.asked.size(), 1);
-    QCOMPARE(dpi, resolution);
 
     const QByteArray bytes = readAll(pdf);
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1);
 
-    // The page's image at the printer's resolution, as large as the
-    // printable area allows, keeping the page's aspect ratio.
-    const QSizeF fitted = MainWindow::inscribeRect(page.pixelSizeForDpi(dpi), area.size());
+    // The page's image at the print resolution, as large as the printable
+    // area allows, keeping the page's aspect ratio.
+    const QRect area = layout.paintRectPixels(usedDpi);
+    const QSizeF fitted = MainWindow::inscribeRect(page.pixelSizeForDpi(usedDpi), area.size());
     const QSize expected(qRound(fitted.width()), qRound(fitted.height()));
-    QVERIFY(qAbs(expected.width() - area.width()) < 1 || qAbs(expected.height() - area.height()) < 1);
+    QVERIFY(expected.width() == area.width() || expected.height() == area.height());
     const QRegularExpression image(QStringLiteral("/Subtype /Image\\s*/Width (\\d+)\\s*/Height (\\d+)"));
     const QRegularExpressionMatch match = image.match(QString::fromLatin1(bytes.constData(), bytes.size()));
     QVERIFY(match.hasMatch());
     QCOMPARE(QSize(match.captured(1).toInt(), match.captured(2).toInt()), expected);
+
+    // Drawn at the printable area's top-left corner (the origin of the
+    // viewport), one device pixel per image pixel.
+    const QRegularExpression drawn(
+        QStringLiteral("([\\d.]+) 0 0 -([\\d.]+) 0 ([\\d.]+) cm /Im\\d+\\s+Do"));
+    const QRegularExpressionMatch draw = drawn.match(QString::fromLatin1(pdfContent(bytes)));
+    QVERIFY(draw.hasMatch());
+    QCOMPARE(qRound(draw.captured(1).toDouble()), expected.width());
+    QCOMPARE(qRound(draw.captured(2).toDouble()), expected.height());
+    QCOMPARE(qRound(draw.captured(3).toDouble()), expected.height());
 }
 
 void TestExport::printCancelled()
