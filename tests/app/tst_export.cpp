@@ -164,6 +164,7 @@ private slots:
     void print_data();
     void print();
     void printCancelled();
+    void printerFails();
 
     void lookAtExport();
 
@@ -507,6 +508,26 @@ void TestExport::printCancelled()
     trigger(window, "actionPrint");
     QCOMPARE(script.asked.size(), 1);
     QVERIFY(!QFile::exists(pdf));
+}
+
+void TestExport::printerFails()
+{
+    MainWindow* window = newWindow(StandInTheme::Cells, 1, PageSize(PageSize::Inch, QSizeF(4, 6)));
+    PromptScript script;
+    script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
+        QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m_dir.filePath(QStringLiteral("missing/folder/out.pdf")));
+        printer->setPageSize(QPageSize(QPageSize::A6));
+    });
+    script.button(QMessageBox::Ok);
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    trigger(window, "actionPrint");
+    QCOMPARE(script.asked.size(), 2);
+    const Prompt::Request& message = script.asked.at(1);
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QCOMPARE(message.parent, window);
+    QCOMPARE(message.title, QStringLiteral("Print"));
 }
 
 void TestExport::lookAtExport()
