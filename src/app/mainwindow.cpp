@@ -35,48 +35,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-constexpr int MinimumPrintResolution = 300;
-
-// Final images stay within 2 GiB of pixels, the most the raster painter is
-// built for; larger requests are refused up front.
-bool fitsFinalImage(const QSize& size)
-{
-    return size.width() > 0 && size.height() > 0
-        && qint64(size.width()) * size.height() * 4 <= std::numeric_limits<int>::max();
-}
-
-int roundedPixels(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double limit = std::numeric_limits<int>::max();
-    return int(std::round(qBound(-limit, value, limit)));
-}
-
-// Writes beside the old file and swaps it in only when complete, so a
-// failed export leaves an existing file as it was. The reason on failure,
-// a null string on success.
-QString writeImageFile(const QImage& image, const QString& path, const QByteArray& format)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    QImageWriter writer(&file, format);
-    writer.setQuality(-1);
-    if (!writer.write(image)) {
-        const QString reason = writer.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
-}
-
-} // namespace
-
 MainWindow::MainWindow(Document* document, QWidget* parent)
     : QMainWindow(parent)
     , m_ui(new Ui::MainWindow)
@@ -314,6 +272,48 @@ void MainWindow::on_actionChange_theme_triggered()
     // acceptance, set its page size and theme inside the undo macro
     // "Changing theme", once it exists.
 }
+
+namespace {
+
+constexpr int MinimumPrintResolution = 300;
+
+// Final images stay within 2 GiB of pixels, the most the raster painter is
+// built for; larger requests are refused up front.
+bool fitsFinalImage(const QSize& size)
+{
+    return size.width() > 0 && size.height() > 0
+        && qint64(size.width()) * size.height() * 4 <= std::numeric_limits<int>::max();
+}
+
+int roundedPixels(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double limit = std::numeric_limits<int>::max();
+    return int(std::round(qBound(-limit, value, limit)));
+}
+
+// Writes beside the old file and swaps it in only when complete, so a
+// failed export leaves an existing file as it was. The reason on failure,
+// a null string on success.
+QString writeImageFile(const QImage& image, const QString& path, const QByteArray& format)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QImageWriter writer(&file, format);
+    writer.setQuality(-1);
+    if (!writer.write(image)) {
+        const QString reason = writer.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+} // namespace
 
 void MainWindow::on_actionExport_triggered()
 {

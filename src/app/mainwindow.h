@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QImage>
 #include <QMainWindow>
 
 class Document;
+class QImage;
 class Scene;
 class Theme;
 class QAction;
