@@ -410,7 +410,7 @@ void TestExport::failedWriteKeepsOldFile()
 void TestExport::closedWhileExporting()
 {
     QPointer<MainWindow> window =
-        newWindow(StandInTheme::Scatter, 3, PageSize(PageSize::Pixel, QSizeF(600, 400)));
+        newWindow(StandInTheme::Cells, 3, PageSize(PageSize::Pixel, QSizeF(600, 400)));
     const QString path = m_dir.filePath(QStringLiteral("closed.png"));
     PromptScript script;
     script.dialog(QDialog::Accepted, [&](QDialog*) {
