@@ -118,6 +118,41 @@
     </message>
 </context>
 <context>
+    <name>ExportDialog</name>
+    <message>
+        <source>Export...</source>
+        <translation>Exportieren...</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Höhe:</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <source>DPI</source>
+        <translation>DPI</translation>
+    </message>
+    <message>
+        <source>Scale:</source>
+        <translation>Skalierung:</translation>
+    </message>
+</context>
+<context>
     <name>FrameProperties</name>
     <message>
         <source>Changing frame size</source>
@@ -354,6 +389,49 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
     <message>
         <source>Your changes will be lost if you don&apos;t save them.</source>
         <translation>Ihre Änderungen gehen verloren, wenn Sie sie nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <comment>Export dialog title</comment>
+        <translation>Bild speichern unter</translation>
+    </message>
+    <message>
+        <source>Image (*.%1)</source>
+        <translation>Bild (*.%1)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Export is in progress...</source>
+        <translation>Der Export läuft...</translation>
+    </message>
+    <message>
+        <source>Saving file...</source>
+        <translation>Datei wird gespeichert...</translation>
+    </message>
+    <message>
+        <source>Please, wait.</source>
+        <translation>Bitte warten.</translation>
+    </message>
+    <message>
+        <source>Preparing to print...</source>
+        <translation>Druck wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Der Drucker konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Size of image is too big</source>
+        <comment>message box title</comment>
+        <translation>Das Bild ist zu groß</translation>
+    </message>
+    <message>
+        <source>Can&apos;t allocate image buffer</source>
+        <comment>message box content</comment>
+        <translation>Der Bildspeicher kann nicht angelegt werden</translation>
     </message>
 </context>
 <context>
