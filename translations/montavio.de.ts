@@ -1,624 +1,702 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
-<context>
-    <name>AboutDialog</name>
-    <message>
-        <source>About %1</source>
-        <translation>Über %1</translation>
-    </message>
-    <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
-    </message>
-    <message>
-        <source>Made by %1</source>
-        <translation>Entwickelt von %1</translation>
-    </message>
-</context>
-<context>
-    <name>Application</name>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>&amp;New collage...</source>
-        <translation>&amp;Neue Collage...</translation>
-    </message>
-    <message>
-        <source>&amp;Open...</source>
-        <translation>Ö&amp;ffnen...</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <source>&amp;About...</source>
-        <translation>Ü&amp;ber...</translation>
-    </message>
-    <message>
-        <source>About &amp;Qt...</source>
-        <translation>Über &amp;Qt...</translation>
-    </message>
-    <message>
-        <source>Open file</source>
-        <translation>Datei öffnen</translation>
-    </message>
-    <message>
-        <source>Opening project from %1</source>
-        <translation>Projekt wird aus %1 geöffnet</translation>
-    </message>
-    <message>
-        <source>Open file error</source>
-        <comment>Message box title</comment>
-        <translation>Fehler beim Öffnen</translation>
-    </message>
-    <message>
-        <source>Can&apos;t open file %1</source>
-        <comment>message box content</comment>
-        <translation>Die Datei %1 kann nicht geöffnet werden.</translation>
-    </message>
-    <message>
-        <source>Open file error</source>
-        <comment>message box title</comment>
-        <translation>Fehler beim Öffnen</translation>
-    </message>
-    <message>
-        <source>File corrupted</source>
-        <comment>message box content</comment>
-        <translation>Die Datei ist beschädigt.</translation>
-    </message>
-    <message>
-        <source>Images (%1);;All files (*.*)</source>
-        <translation>Bilder (%1);;Alle Dateien (*.*)</translation>
-    </message>
-</context>
-<context>
-    <name>BackgroundControlWidget</name>
-    <message>
-        <source>Background</source>
-        <translation>Hintergrund</translation>
-    </message>
-    <message>
-        <source>Color:</source>
-        <translation>Farbe:</translation>
-    </message>
-    <message>
-        <source>Direction:</source>
-        <translation>Richtung:</translation>
-    </message>
-    <message>
-        <source>Colors:</source>
-        <translation>Farben:</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>Durchsuchen …</translation>
-    </message>
-    <message>
-        <source>Select background image</source>
-        <translation>Hintergrundbild wählen</translation>
-    </message>
-</context>
-<context>
-    <name>BackgroundProperties</name>
-    <message>
-        <source>Changing background type</source>
-        <translation>Hintergrundart ändern</translation>
-    </message>
-    <message>
-        <source>Changing background color</source>
-        <translation>Hintergrundfarbe ändern</translation>
-    </message>
-    <message>
-        <source>Changing background gradient angle</source>
-        <translation>Verlaufswinkel des Hintergrunds ändern</translation>
-    </message>
-    <message>
-        <source>Changing background gradient color 1</source>
-        <translation>Verlaufsfarbe 1 des Hintergrunds ändern</translation>
-    </message>
-    <message>
-        <source>Changing background gradient color 2</source>
-        <translation>Verlaufsfarbe 2 des Hintergrunds ändern</translation>
-    </message>
-    <message>
-        <source>Changing background image</source>
-        <translation>Hintergrundbild ändern</translation>
-    </message>
-</context>
-<context>
-    <name>Document</name>
-    <message>
-        <source>Changing theme</source>
-        <translation>Thema wechseln</translation>
-    </message>
-    <message>
-        <source>Changing page size</source>
-        <translation>Seitengröße ändern</translation>
-    </message>
-    <message>
-        <source>Collage (*.bvc)</source>
-        <translation>Collage (*.bvc)</translation>
-    </message>
-</context>
-<context>
-    <name>FrameControlWidget</name>
-    <message>
-        <source>Frames</source>
-        <translation>Rahmen</translation>
-    </message>
-    <message>
-        <source>Enable frames</source>
-        <translation>Rahmen einschalten</translation>
-    </message>
-    <message>
-        <source>Color:</source>
-        <translation>Farbe:</translation>
-    </message>
-    <message>
-        <source>Width:</source>
-        <translation>Breite:</translation>
-    </message>
-</context>
-<context>
-    <name>FrameProperties</name>
-    <message>
-        <source>Changing frame size</source>
-        <translation>Rahmenbreite ändern</translation>
-    </message>
-    <message>
-        <source>Changing frame color</source>
-        <translation>Rahmenfarbe ändern</translation>
-    </message>
-    <message>
-        <source>Enabling frames</source>
-        <translation>Rahmen einschalten</translation>
-    </message>
-    <message>
-        <source>Disabling frames</source>
-        <translation>Rahmen ausschalten</translation>
-    </message>
-</context>
-<context>
-    <name>ImageList</name>
-    <message numerus="yes">
-        <source>Inserting %n images</source>
-        <translation>
-            <numerusform>%n Bild einfügen</numerusform>
-            <numerusform>%n Bilder einfügen</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Reading files...</source>
-        <translation>Dateien werden gelesen...</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message numerus="yes">
-        <source>Reordering %n images</source>
-        <translation>
-            <numerusform>%n Bild umsortieren</numerusform>
-            <numerusform>%n Bilder umsortieren</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Removing %n images</source>
-        <translation>
-            <numerusform>%n Bild entfernen</numerusform>
-            <numerusform>%n Bilder entfernen</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Rotating %n images</source>
-        <translation>
-            <numerusform>%n Bild drehen</numerusform>
-            <numerusform>%n Bilder drehen</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>ImageSource</name>
-    <message>
-        <source>Rotating image</source>
-        <translation>Bild drehen</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Untitled[*]</source>
-        <translation>Unbenannt[*]</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>&amp;Window</source>
-        <translation>&amp;Fenster</translation>
-    </message>
-    <message>
-        <source>&amp;Edit</source>
-        <translation>&amp;Bearbeiten</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Speichern</translation>
-    </message>
-    <message>
-        <source>&amp;Open...</source>
-        <translation>Ö&amp;ffnen...</translation>
-    </message>
-    <message>
-        <source>Add photo</source>
-        <translation>Foto hinzufügen</translation>
-    </message>
-    <message>
-        <source>Remove photo</source>
-        <translation>Foto entfernen</translation>
-    </message>
-    <message>
-        <source>Rotate left</source>
-        <translation>Nach links drehen</translation>
-    </message>
-    <message>
-        <source>Rotates image 90° counterclockwise</source>
-        <translation>Dreht das Bild um 90° gegen den Uhrzeigersinn</translation>
-    </message>
-    <message>
-        <source>Rotate right</source>
-        <translation>Nach rechts drehen</translation>
-    </message>
-    <message>
-        <source>Rotates image 90° clockwise</source>
-        <translation>Dreht das Bild um 90° im Uhrzeigersinn</translation>
-    </message>
-    <message>
-        <source>Page setup...</source>
-        <translation>Seite einrichten...</translation>
-    </message>
-    <message>
-        <source>&amp;New...</source>
-        <translation>&amp;Neu...</translation>
-    </message>
-    <message>
-        <source>Ctrl+N</source>
-        <translation>Ctrl+N</translation>
-    </message>
-    <message>
-        <source>Ex&amp;port...</source>
-        <translation>Ex&amp;portieren...</translation>
-    </message>
-    <message>
-        <source>Save as image</source>
-        <translation>Als Bild speichern</translation>
-    </message>
-    <message>
-        <source>Show &amp;welcome screen...</source>
-        <translation>&amp;Willkommensfenster anzeigen...</translation>
-    </message>
-    <message>
-        <source>Save &amp;as...</source>
-        <translation>Speichern &amp;unter...</translation>
-    </message>
-    <message>
-        <source>&amp;About...</source>
-        <translation>Ü&amp;ber...</translation>
-    </message>
-    <message>
-        <source>About &amp;Qt...</source>
-        <translation>Über &amp;Qt...</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>Change theme...</source>
-        <translation>Thema wechseln...</translation>
-    </message>
-    <message>
-        <source>Website</source>
-        <translation>Website</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
-        <source>Ctrl+P</source>
-        <translation>Ctrl+P</translation>
-    </message>
-    <message>
-        <source>Images</source>
-        <comment>tab panel</comment>
-        <translation>Bilder</translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <comment>tab panel</comment>
-        <translation>Thema</translation>
-    </message>
-    <message>
-        <source>Select images</source>
-        <comment>dialog title</comment>
-        <translation>Bilder auswählen</translation>
-    </message>
-    <message>
-        <source>Save collage as</source>
-        <comment>Dialog title</comment>
-        <translation>Collage speichern unter</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>This file is already opened.
+    <context>
+        <name>AboutDialog</name>
+        <message>
+            <source>About %1</source>
+            <translation>Über %1</translation>
+        </message>
+        <message>
+            <source>Version %1</source>
+            <translation>Version %1</translation>
+        </message>
+        <message>
+            <source>Made by %1</source>
+            <translation>Entwickelt von %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>Application</name>
+        <message>
+            <source>&amp;File</source>
+            <translation>&amp;Datei</translation>
+        </message>
+        <message>
+            <source>&amp;New collage...</source>
+            <translation>&amp;Neue Collage...</translation>
+        </message>
+        <message>
+            <source>&amp;Open...</source>
+            <translation>Ö&amp;ffnen...</translation>
+        </message>
+        <message>
+            <source>&amp;Help</source>
+            <translation>&amp;Hilfe</translation>
+        </message>
+        <message>
+            <source>&amp;About...</source>
+            <translation>Ü&amp;ber...</translation>
+        </message>
+        <message>
+            <source>About &amp;Qt...</source>
+            <translation>Über &amp;Qt...</translation>
+        </message>
+        <message>
+            <source>Open file</source>
+            <translation>Datei öffnen</translation>
+        </message>
+        <message>
+            <source>Opening project from %1</source>
+            <translation>Projekt wird aus %1 geöffnet</translation>
+        </message>
+        <message>
+            <source>Open file error</source>
+            <comment>Message box title</comment>
+            <translation>Fehler beim Öffnen</translation>
+        </message>
+        <message>
+            <source>Can't open file %1</source>
+            <comment>message box content</comment>
+            <translation>Die Datei %1 kann nicht geöffnet werden.</translation>
+        </message>
+        <message>
+            <source>Open file error</source>
+            <comment>message box title</comment>
+            <translation>Fehler beim Öffnen</translation>
+        </message>
+        <message>
+            <source>File corrupted</source>
+            <comment>message box content</comment>
+            <translation>Die Datei ist beschädigt.</translation>
+        </message>
+        <message>
+            <source>Images (%1);;All files (*.*)</source>
+            <translation>Bilder (%1);;Alle Dateien (*.*)</translation>
+        </message>
+    </context>
+    <context>
+        <name>BackgroundControlWidget</name>
+        <message>
+            <source>Background</source>
+            <translation>Hintergrund</translation>
+        </message>
+        <message>
+            <source>Color:</source>
+            <translation>Farbe:</translation>
+        </message>
+        <message>
+            <source>Direction:</source>
+            <translation>Richtung:</translation>
+        </message>
+        <message>
+            <source>Colors:</source>
+            <translation>Farben:</translation>
+        </message>
+        <message>
+            <source>Browse...</source>
+            <translation>Durchsuchen …</translation>
+        </message>
+        <message>
+            <source>Select background image</source>
+            <translation>Hintergrundbild wählen</translation>
+        </message>
+    </context>
+    <context>
+        <name>BackgroundProperties</name>
+        <message>
+            <source>Changing background type</source>
+            <translation>Hintergrundart ändern</translation>
+        </message>
+        <message>
+            <source>Changing background color</source>
+            <translation>Hintergrundfarbe ändern</translation>
+        </message>
+        <message>
+            <source>Changing background gradient angle</source>
+            <translation>Verlaufswinkel des Hintergrunds ändern</translation>
+        </message>
+        <message>
+            <source>Changing background gradient color 1</source>
+            <translation>Verlaufsfarbe 1 des Hintergrunds ändern</translation>
+        </message>
+        <message>
+            <source>Changing background gradient color 2</source>
+            <translation>Verlaufsfarbe 2 des Hintergrunds ändern</translation>
+        </message>
+        <message>
+            <source>Changing background image</source>
+            <translation>Hintergrundbild ändern</translation>
+        </message>
+    </context>
+    <context>
+        <name>Document</name>
+        <message>
+            <source>Changing theme</source>
+            <translation>Thema wechseln</translation>
+        </message>
+        <message>
+            <source>Changing page size</source>
+            <translation>Seitengröße ändern</translation>
+        </message>
+        <message>
+            <source>Collage (*.bvc)</source>
+            <translation>Collage (*.bvc)</translation>
+        </message>
+    </context>
+    <context>
+        <name>ExportDialog</name>
+        <message>
+            <source>Export...</source>
+            <translation>Exportieren...</translation>
+        </message>
+        <message>
+            <source>Format:</source>
+            <translation>Format:</translation>
+        </message>
+        <message>
+            <source>Width:</source>
+            <translation>Breite:</translation>
+        </message>
+        <message>
+            <source>px</source>
+            <translation>px</translation>
+        </message>
+        <message>
+            <source>Height:</source>
+            <translation>Höhe:</translation>
+        </message>
+        <message>
+            <source>Resolution:</source>
+            <translation>Auflösung:</translation>
+        </message>
+        <message>
+            <source>DPI</source>
+            <translation>DPI</translation>
+        </message>
+        <message>
+            <source>Scale:</source>
+            <translation>Skalierung:</translation>
+        </message>
+    </context>
+    <context>
+        <name>FrameControlWidget</name>
+        <message>
+            <source>Frames</source>
+            <translation>Rahmen</translation>
+        </message>
+        <message>
+            <source>Enable frames</source>
+            <translation>Rahmen einschalten</translation>
+        </message>
+        <message>
+            <source>Color:</source>
+            <translation>Farbe:</translation>
+        </message>
+        <message>
+            <source>Width:</source>
+            <translation>Breite:</translation>
+        </message>
+    </context>
+    <context>
+        <name>FrameProperties</name>
+        <message>
+            <source>Changing frame size</source>
+            <translation>Rahmenbreite ändern</translation>
+        </message>
+        <message>
+            <source>Changing frame color</source>
+            <translation>Rahmenfarbe ändern</translation>
+        </message>
+        <message>
+            <source>Enabling frames</source>
+            <translation>Rahmen einschalten</translation>
+        </message>
+        <message>
+            <source>Disabling frames</source>
+            <translation>Rahmen ausschalten</translation>
+        </message>
+    </context>
+    <context>
+        <name>ImageList</name>
+        <message numerus="yes">
+            <source>Inserting %n images</source>
+            <translation>
+                <numerusform>%n Bild einfügen</numerusform>
+                <numerusform>%n Bilder einfügen</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Reading files...</source>
+            <translation>Dateien werden gelesen...</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message numerus="yes">
+            <source>Reordering %n images</source>
+            <translation>
+                <numerusform>%n Bild umsortieren</numerusform>
+                <numerusform>%n Bilder umsortieren</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Removing %n images</source>
+            <translation>
+                <numerusform>%n Bild entfernen</numerusform>
+                <numerusform>%n Bilder entfernen</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Rotating %n images</source>
+            <translation>
+                <numerusform>%n Bild drehen</numerusform>
+                <numerusform>%n Bilder drehen</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>ImageSource</name>
+        <message>
+            <source>Rotating image</source>
+            <translation>Bild drehen</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainWindow</name>
+        <message>
+            <source>Untitled[*]</source>
+            <translation>Unbenannt[*]</translation>
+        </message>
+        <message>
+            <source>&amp;File</source>
+            <translation>&amp;Datei</translation>
+        </message>
+        <message>
+            <source>&amp;Window</source>
+            <translation>&amp;Fenster</translation>
+        </message>
+        <message>
+            <source>&amp;Edit</source>
+            <translation>&amp;Bearbeiten</translation>
+        </message>
+        <message>
+            <source>&amp;Help</source>
+            <translation>&amp;Hilfe</translation>
+        </message>
+        <message>
+            <source>&amp;Save</source>
+            <translation>&amp;Speichern</translation>
+        </message>
+        <message>
+            <source>&amp;Open...</source>
+            <translation>Ö&amp;ffnen...</translation>
+        </message>
+        <message>
+            <source>Add photo</source>
+            <translation>Foto hinzufügen</translation>
+        </message>
+        <message>
+            <source>Remove photo</source>
+            <translation>Foto entfernen</translation>
+        </message>
+        <message>
+            <source>Rotate left</source>
+            <translation>Nach links drehen</translation>
+        </message>
+        <message>
+            <source>Rotates image 90° counterclockwise</source>
+            <translation>Dreht das Bild um 90° gegen den Uhrzeigersinn</translation>
+        </message>
+        <message>
+            <source>Rotate right</source>
+            <translation>Nach rechts drehen</translation>
+        </message>
+        <message>
+            <source>Rotates image 90° clockwise</source>
+            <translation>Dreht das Bild um 90° im Uhrzeigersinn</translation>
+        </message>
+        <message>
+            <source>Page setup...</source>
+            <translation>Seite einrichten...</translation>
+        </message>
+        <message>
+            <source>&amp;New...</source>
+            <translation>&amp;Neu...</translation>
+        </message>
+        <message>
+            <source>Ctrl+N</source>
+            <translation>Ctrl+N</translation>
+        </message>
+        <message>
+            <source>Ex&amp;port...</source>
+            <translation>Ex&amp;portieren...</translation>
+        </message>
+        <message>
+            <source>Save as image</source>
+            <translation>Als Bild speichern</translation>
+        </message>
+        <message>
+            <source>Show &amp;welcome screen...</source>
+            <translation>&amp;Willkommensfenster anzeigen...</translation>
+        </message>
+        <message>
+            <source>Save &amp;as...</source>
+            <translation>Speichern &amp;unter...</translation>
+        </message>
+        <message>
+            <source>&amp;About...</source>
+            <translation>Ü&amp;ber...</translation>
+        </message>
+        <message>
+            <source>About &amp;Qt...</source>
+            <translation>Über &amp;Qt...</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Schließen</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Beenden</translation>
+        </message>
+        <message>
+            <source>Change theme...</source>
+            <translation>Thema wechseln...</translation>
+        </message>
+        <message>
+            <source>Website</source>
+            <translation>Website</translation>
+        </message>
+        <message>
+            <source>Print</source>
+            <translation>Drucken</translation>
+        </message>
+        <message>
+            <source>Ctrl+P</source>
+            <translation>Ctrl+P</translation>
+        </message>
+        <message>
+            <source>Images</source>
+            <comment>tab panel</comment>
+            <translation>Bilder</translation>
+        </message>
+        <message>
+            <source>Theme</source>
+            <comment>tab panel</comment>
+            <translation>Thema</translation>
+        </message>
+        <message>
+            <source>Select images</source>
+            <comment>dialog title</comment>
+            <translation>Bilder auswählen</translation>
+        </message>
+        <message>
+            <source>Save collage as</source>
+            <comment>Dialog title</comment>
+            <translation>Collage speichern unter</translation>
+        </message>
+        <message>
+            <source>Error</source>
+            <translation>Fehler</translation>
+        </message>
+        <message>
+            <source>This file is already opened.
 Please select other file or close opened version.</source>
-        <translation>Diese Datei ist bereits geöffnet.
+            <translation>Diese Datei ist bereits geöffnet.
 Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.</translation>
-    </message>
-    <message>
-        <source>Failed to save file</source>
-        <translation>Die Datei konnte nicht gespeichert werden</translation>
-    </message>
-    <message>
-        <source>Can&apos;t open %1</source>
-        <translation>%1 kann nicht geöffnet werden</translation>
-    </message>
-    <message>
-        <source>Can&apos;t write %1</source>
-        <translation>%1 kann nicht geschrieben werden</translation>
-    </message>
-    <message>
-        <source>Document not saved</source>
-        <comment>message box title</comment>
-        <translation>Dokument nicht gespeichert</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes you made in this document?</source>
-        <translation>Möchten Sie die Änderungen an diesem Dokument speichern?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes you made in the document &quot;%1&quot; ?</source>
-        <translation>Möchten Sie die Änderungen am Dokument „%1“ speichern?</translation>
-    </message>
-    <message>
-        <source>Your changes will be lost if you don&apos;t save them.</source>
-        <translation>Ihre Änderungen gehen verloren, wenn Sie sie nicht speichern.</translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>Changing image source address</source>
-        <translation>Bildquelle ändern</translation>
-    </message>
-    <message>
-        <source>object</source>
-        <translation>Objekt</translation>
-    </message>
-    <message>
-        <source>Scaling %1</source>
-        <translation>%1 skalieren</translation>
-    </message>
-    <message>
-        <source>Moving %1</source>
-        <translation>%1 verschieben</translation>
-    </message>
-    <message>
-        <source>Changing %1</source>
-        <translation>%1 ändern</translation>
-    </message>
-    <message>
-        <source>Rotating %1</source>
-        <translation>%1 drehen</translation>
-    </message>
-    <message>
-        <source>px</source>
-        <translation>px</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>%1 Square</source>
-        <translation>%1 quadratisch</translation>
-    </message>
-</context>
-<context>
-    <name>RecentsMenu</name>
-    <message>
-        <source>Open &amp;recent</source>
-        <translation>&amp;Zuletzt geöffnet</translation>
-    </message>
-    <message>
-        <source>&amp;Clear menu</source>
-        <translation>Menü &amp;leeren</translation>
-    </message>
-</context>
-<context>
-    <name>ShadowControlWidget</name>
-    <message>
-        <source>Shadows</source>
-        <translation>Schatten</translation>
-    </message>
-    <message>
-        <source>Enable shadows</source>
-        <translation>Schatten einschalten</translation>
-    </message>
-    <message>
-        <source>Color:</source>
-        <translation>Farbe:</translation>
-    </message>
-    <message>
-        <source>Angle:</source>
-        <translation>Winkel:</translation>
-    </message>
-    <message>
-        <source>Distance:</source>
-        <translation>Abstand:</translation>
-    </message>
-    <message>
-        <source>Blur radius:</source>
-        <translation>Weichzeichnung:</translation>
-    </message>
-    <message>
-        <source>Single shadow</source>
-        <translation>Einzelschatten</translation>
-    </message>
-</context>
-<context>
-    <name>ShadowProperties</name>
-    <message>
-        <source>Enabling shadows</source>
-        <translation>Schatten einschalten</translation>
-    </message>
-    <message>
-        <source>Disabling shadows</source>
-        <translation>Schatten ausschalten</translation>
-    </message>
-    <message>
-        <source>Changing shadow blur radius</source>
-        <translation>Weichzeichnung des Schattens ändern</translation>
-    </message>
-    <message>
-        <source>Changing shadow color</source>
-        <translation>Schattenfarbe ändern</translation>
-    </message>
-    <message>
-        <source>Changing shadow angle</source>
-        <translation>Schattenwinkel ändern</translation>
-    </message>
-    <message>
-        <source>Changing shadow distance</source>
-        <translation>Schattenabstand ändern</translation>
-    </message>
-    <message>
-        <source>Changing single shadow</source>
-        <translation>Einzelschatten ändern</translation>
-    </message>
-    <message>
-        <source>Changing shadow offset</source>
-        <translation>Schattenversatz ändern</translation>
-    </message>
-</context>
-<context>
-    <name>Theme</name>
-    <message>
-        <source>Reseting layout</source>
-        <translation>Anordnung zurücksetzen</translation>
-    </message>
-</context>
-<context>
-    <name>UpdateChecker</name>
-    <message>
-        <source>Too many redirects</source>
-        <translation>Zu viele Weiterleitungen</translation>
-    </message>
-    <message>
-        <source>Redirect to an unsupported address</source>
-        <translation>Weiterleitung an eine nicht unterstützte Adresse</translation>
-    </message>
-    <message>
-        <source>Can&apos;t check for update: </source>
-        <translation>Suche nach Aktualisierungen nicht möglich: </translation>
-    </message>
-    <message>
-        <source>Failed to parse version information data.</source>
-        <comment>Updater error message</comment>
-        <translation>Die Versionsinformationen konnten nicht gelesen werden.</translation>
-    </message>
-    <message>
-        <source>Can&apos;t open file: %1</source>
-        <translation>Die Datei kann nicht geöffnet werden: %1</translation>
-    </message>
-    <message>
-        <source>The download is larger than announced</source>
-        <translation>Der Download ist größer als angekündigt</translation>
-    </message>
-    <message>
-        <source>Can&apos;t get update: %1</source>
-        <translation>Die Aktualisierung kann nicht geladen werden: %1</translation>
-    </message>
-    <message>
-        <source>The download is empty</source>
-        <translation>Der Download ist leer</translation>
-    </message>
-    <message>
-        <source>Can&apos;t install update</source>
-        <comment>Updater error message</comment>
-        <translation>Die Aktualisierung kann nicht installiert werden</translation>
-    </message>
-</context>
-<context>
-    <name>WelcomeDialog</name>
-    <message>
-        <source>Welcome!</source>
-        <translation>Willkommen!</translation>
-    </message>
-    <message>
-        <source>Welcome to Montavio!</source>
-        <translation>Willkommen bei Montavio!</translation>
-    </message>
-    <message>
-        <source>(Version %1)</source>
-        <translation>(Version %1)</translation>
-    </message>
-    <message>
-        <source>New collage</source>
-        <translation>Neue Collage</translation>
-    </message>
-    <message>
-        <source>Create new collage project from template library</source>
-        <translation>Neues Collage-Projekt aus der Vorlagenbibliothek erstellen</translation>
-    </message>
-    <message>
-        <source>Open collage</source>
-        <translation>Collage öffnen</translation>
-    </message>
-    <message>
-        <source>Start editing existing collage</source>
-        <translation>Eine vorhandene Collage bearbeiten</translation>
-    </message>
-    <message>
-        <source>Go to Brevantis</source>
-        <translation>Zu Brevantis</translation>
-    </message>
-    <message>
-        <source>Visit developer&apos;s website</source>
-        <translation>Die Website des Entwicklers besuchen</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Sprache:</translation>
-    </message>
-    <message>
-        <source>Recents</source>
-        <translation>Zuletzt verwendet</translation>
-    </message>
-    <message>
-        <source>Show this window when Montavio launches</source>
-        <translation>Dieses Fenster beim Start von Montavio anzeigen</translation>
-    </message>
-    <message>
-        <source>Automatic</source>
-        <translation>Automatisch</translation>
-    </message>
-</context>
+        </message>
+        <message>
+            <source>Failed to save file</source>
+            <translation>Die Datei konnte nicht gespeichert werden</translation>
+        </message>
+        <message>
+            <source>Can't open %1</source>
+            <translation>%1 kann nicht geöffnet werden</translation>
+        </message>
+        <message>
+            <source>Can't write %1</source>
+            <translation>%1 kann nicht geschrieben werden</translation>
+        </message>
+        <message>
+            <source>Document not saved</source>
+            <comment>message box title</comment>
+            <translation>Dokument nicht gespeichert</translation>
+        </message>
+        <message>
+            <source>Do you want to save the changes you made in this document?</source>
+            <translation>Möchten Sie die Änderungen an diesem Dokument speichern?</translation>
+        </message>
+        <message>
+            <source>Do you want to save the changes you made in the document "%1" ?</source>
+            <translation>Möchten Sie die Änderungen am Dokument „%1“ speichern?</translation>
+        </message>
+        <message>
+            <source>Your changes will be lost if you don't save them.</source>
+            <translation>Ihre Änderungen gehen verloren, wenn Sie sie nicht speichern.</translation>
+        </message>
+        <message>
+            <source>Save image as</source>
+            <comment>Export dialog title</comment>
+            <translation>Bild speichern unter</translation>
+        </message>
+        <message>
+            <source>Image (*.%1)</source>
+            <translation>Bild (*.%1)</translation>
+        </message>
+        <message>
+            <source>Export</source>
+            <translation>Exportieren</translation>
+        </message>
+        <message>
+            <source>Export is in progress...</source>
+            <translation>Der Export läuft...</translation>
+        </message>
+        <message>
+            <source>Saving file...</source>
+            <translation>Datei wird gespeichert...</translation>
+        </message>
+        <message>
+            <source>Please, wait.</source>
+            <translation>Bitte warten.</translation>
+        </message>
+        <message>
+            <source>Preparing to print...</source>
+            <translation>Druck wird vorbereitet...</translation>
+        </message>
+        <message>
+            <source>The printer could not be started.</source>
+            <translation>Der Drucker konnte nicht gestartet werden.</translation>
+        </message>
+        <message>
+            <source>Size of image is too big</source>
+            <comment>message box title</comment>
+            <translation>Das Bild ist zu groß</translation>
+        </message>
+        <message>
+            <source>Can't allocate image buffer</source>
+            <comment>message box content</comment>
+            <translation>Der Bildspeicher kann nicht angelegt werden</translation>
+        </message>
+    </context>
+    <context>
+        <name>QObject</name>
+        <message>
+            <source>Changing image source address</source>
+            <translation>Bildquelle ändern</translation>
+        </message>
+        <message>
+            <source>object</source>
+            <translation>Objekt</translation>
+        </message>
+        <message>
+            <source>Scaling %1</source>
+            <translation>%1 skalieren</translation>
+        </message>
+        <message>
+            <source>Moving %1</source>
+            <translation>%1 verschieben</translation>
+        </message>
+        <message>
+            <source>Changing %1</source>
+            <translation>%1 ändern</translation>
+        </message>
+        <message>
+            <source>Rotating %1</source>
+            <translation>%1 drehen</translation>
+        </message>
+        <message>
+            <source>px</source>
+            <translation>px</translation>
+        </message>
+        <message>
+            <source>cm</source>
+            <translation>cm</translation>
+        </message>
+        <message>
+            <source>%1 Square</source>
+            <translation>%1 quadratisch</translation>
+        </message>
+    </context>
+    <context>
+        <name>RecentsMenu</name>
+        <message>
+            <source>Open &amp;recent</source>
+            <translation>&amp;Zuletzt geöffnet</translation>
+        </message>
+        <message>
+            <source>&amp;Clear menu</source>
+            <translation>Menü &amp;leeren</translation>
+        </message>
+    </context>
+    <context>
+        <name>ShadowControlWidget</name>
+        <message>
+            <source>Shadows</source>
+            <translation>Schatten</translation>
+        </message>
+        <message>
+            <source>Enable shadows</source>
+            <translation>Schatten einschalten</translation>
+        </message>
+        <message>
+            <source>Color:</source>
+            <translation>Farbe:</translation>
+        </message>
+        <message>
+            <source>Angle:</source>
+            <translation>Winkel:</translation>
+        </message>
+        <message>
+            <source>Distance:</source>
+            <translation>Abstand:</translation>
+        </message>
+        <message>
+            <source>Blur radius:</source>
+            <translation>Weichzeichnung:</translation>
+        </message>
+        <message>
+            <source>Single shadow</source>
+            <translation>Einzelschatten</translation>
+        </message>
+    </context>
+    <context>
+        <name>ShadowProperties</name>
+        <message>
+            <source>Enabling shadows</source>
+            <translation>Schatten einschalten</translation>
+        </message>
+        <message>
+            <source>Disabling shadows</source>
+            <translation>Schatten ausschalten</translation>
+        </message>
+        <message>
+            <source>Changing shadow blur radius</source>
+            <translation>Weichzeichnung des Schattens ändern</translation>
+        </message>
+        <message>
+            <source>Changing shadow color</source>
+            <translation>Schattenfarbe ändern</translation>
+        </message>
+        <message>
+            <source>Changing shadow angle</source>
+            <translation>Schattenwinkel ändern</translation>
+        </message>
+        <message>
+            <source>Changing shadow distance</source>
+            <translation>Schattenabstand ändern</translation>
+        </message>
+        <message>
+            <source>Changing single shadow</source>
+            <translation>Einzelschatten ändern</translation>
+        </message>
+        <message>
+            <source>Changing shadow offset</source>
+            <translation>Schattenversatz ändern</translation>
+        </message>
+    </context>
+    <context>
+        <name>Theme</name>
+        <message>
+            <source>Reseting layout</source>
+            <translation>Anordnung zurücksetzen</translation>
+        </message>
+    </context>
+    <context>
+        <name>UpdateChecker</name>
+        <message>
+            <source>Too many redirects</source>
+            <translation>Zu viele Weiterleitungen</translation>
+        </message>
+        <message>
+            <source>Redirect to an unsupported address</source>
+            <translation>Weiterleitung an eine nicht unterstützte Adresse</translation>
+        </message>
+        <message>
+            <source>Can't check for update: </source>
+            <translation>Suche nach Aktualisierungen nicht möglich: </translation>
+        </message>
+        <message>
+            <source>Failed to parse version information data.</source>
+            <comment>Updater error message</comment>
+            <translation>Die Versionsinformationen konnten nicht gelesen werden.</translation>
+        </message>
+        <message>
+            <source>Can't open file: %1</source>
+            <translation>Die Datei kann nicht geöffnet werden: %1</translation>
+        </message>
+        <message>
+            <source>The download is larger than announced</source>
+            <translation>Der Download ist größer als angekündigt</translation>
+        </message>
+        <message>
+            <source>Can't get update: %1</source>
+            <translation>Die Aktualisierung kann nicht geladen werden: %1</translation>
+        </message>
+        <message>
+            <source>The download is empty</source>
+            <translation>Der Download ist leer</translation>
+        </message>
+        <message>
+            <source>Can't install update</source>
+            <comment>Updater error message</comment>
+            <translation>Die Aktualisierung kann nicht installiert werden</translation>
+        </message>
+    </context>
+    <context>
+        <name>WelcomeDialog</name>
+        <message>
+            <source>Welcome!</source>
+            <translation>Willkommen!</translation>
+        </message>
+        <message>
+            <source>Welcome to Montavio!</source>
+            <translation>Willkommen bei Montavio!</translation>
+        </message>
+        <message>
+            <source>(Version %1)</source>
+            <translation>(Version %1)</translation>
+        </message>
+        <message>
+            <source>New collage</source>
+            <translation>Neue Collage</translation>
+        </message>
+        <message>
+            <source>Create new collage project from template library</source>
+            <translation>Neues Collage-Projekt aus der Vorlagenbibliothek erstellen</translation>
+        </message>
+        <message>
+            <source>Open collage</source>
+            <translation>Collage öffnen</translation>
+        </message>
+        <message>
+            <source>Start editing existing collage</source>
+            <translation>Eine vorhandene Collage bearbeiten</translation>
+        </message>
+        <message>
+            <source>Go to Brevantis</source>
+            <translation>Zu Brevantis</translation>
+        </message>
+        <message>
+            <source>Visit developer's website</source>
+            <translation>Die Website des Entwicklers besuchen</translation>
+        </message>
+        <message>
+            <source>Language:</source>
+            <translation>Sprache:</translation>
+        </message>
+        <message>
+            <source>Recents</source>
+            <translation>Zuletzt verwendet</translation>
+        </message>
+        <message>
+            <source>Show this window when Montavio launches</source>
+            <translation>Dieses Fenster beim Start von Montavio anzeigen</translation>
+        </message>
+        <message>
+            <source>Automatic</source>
+            <translation>Automatisch</translation>
+        </message>
+    </context>
 </TS>

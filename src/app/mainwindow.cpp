@@ -4,8 +4,10 @@
 #include "application.h"
 #include "bordershadowwidget.h"
 #include "editstylesheetdialog.h"
+#include "exportdialog.h"
 #include "pageslist.h"
 #include "photolistdelegate.h"
+#include "progressinformationdialog.h"
 #include "recentsmenu.h"
 
 #include "document/document.h"
@@ -23,10 +25,16 @@
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSaveFile>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -96,8 +104,6 @@ MainWindow::MainWindow(Document* document, QWidget* parent)
     // goes when its handler is filled in.
     m_ui->actionPage_setup->setEnabled(false);
     m_ui->actionChange_theme->setEnabled(false);
-    m_ui->actionExport->setEnabled(false);
-    m_ui->actionPrint->setEnabled(false);
 
     connect(m_document, &Document::themeChanged, this, &MainWindow::themeChanged);
 
@@ -302,14 +308,157 @@ void MainWindow::on_actionChange_theme_triggered()
     // "Changing theme", once it exists.
 }
 
+namespace {
+
+constexpr int MinimumPrintResolution = 300;
+
+// Final images stay within 2 GiB of pixels, the most the raster painter is
+// built for; larger requests are refused up front.
+bool fitsFinalImage(const QSize& size)
+{
+    return size.width() > 0 && size.height() > 0
+        && qint64(size.width()) * size.height() * 4 <= std::numeric_limits<int>::max();
+}
+
+int roundedPixels(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double limit = std::numeric_limits<int>::max();
+    return int(std::round(qBound(-limit, value, limit)));
+}
+
+// Writes beside the old file and swaps it in only when complete, so a
+// failed export leaves an existing file as it was. The reason on failure,
+// a null string on success.
+QString writeImageFile(const QImage& image, const QString& path, const QByteArray& format)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QImageWriter writer(&file, format);
+    writer.setQuality(-1);
+    if (!writer.write(image)) {
+        const QString reason = writer.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+} // namespace
+
 void MainWindow::on_actionExport_triggered()
 {
-    // Export: the export dialog, the save dialog and the final rendering, once they exist.
+    ExportDialog dialog(m_document->pageSize());
+    if (Prompt::exec(&dialog) != QDialog::Accepted)
+        return;
+    const QString format = dialog.format();
+    const QString path =
+        Prompt::saveFileName(this, tr("Save image as", "Export dialog title"),
+                             Application::imageFolder(), tr("Image (*.%1)").arg(format));
+    if (path.isEmpty())
+        return;
+
+    // Rendering and saving run the event loop: a close meanwhile only hides
+    // the window until the export is done.
+    beginPhotoLoading();
+    QImage image = generateFinalImage(dialog.imageSize(), tr("Export"),
+                                      tr("Export is in progress..."));
+    QString failure;
+    if (!image.isNull()) {
+        ProgressInformationDialog busy(tr("Export"),
+                                       tr("Saving file...") + QLatin1Char('\n') + tr("Please, wait."),
+                                       this);
+        busy.setWindowModality(Qt::WindowModal);
+        busy.show();
+        QCoreApplication::processEvents();
+        failure = writeImageFile(image, path, format.toLatin1());
+        image = QImage();
+    }
+    if (!failure.isNull()) {
+        Prompt::critical(this, tr("Failed to save file"),
+                         tr("Can't write %1").arg(path) + QLatin1Char('\n') + failure);
+    }
+    endPhotoLoading();
 }
 
 void MainWindow::on_actionPrint_triggered()
 {
-    // Print: the print dialog (through Prompt::exec) and the final rendering, once they exist.
+    QPrinter printer(QPrinter::PrinterResolution);
+    QPrintDialog dialog(&printer);
+    if (Prompt::exec(&dialog) != QDialog::Accepted)
+        return;
+    // Qt reports 72 dpi for PDF and CUPS printers whatever they print at;
+    // the page would come out coarse.
+    if (printer.resolution() < MinimumPrintResolution)
+        printer.setResolution(MinimumPrintResolution);
+    const QRectF area = printer.pageRect(QPrinter::DevicePixel);
+    const QSizeF page = m_document->pageSize().pixelSizeForDpi(printer.resolution());
+    const QSizeF fitted = inscribeRect(page, area.size());
+
+    beginPhotoLoading();
+    const QImage image =
+        generateFinalImage(QSize(roundedPixels(fitted.width()), roundedPixels(fitted.height())),
+                           tr("Print"), tr("Preparing to print..."));
+    if (!image.isNull()) {
+        QPainter painter;
+        if (painter.begin(&printer)) {
+            const QRect viewport = painter.viewport();
+            QSize size = image.size();
+            size.scale(viewport.size(), Qt::KeepAspectRatio);
+            painter.setViewport(QRect(viewport.topLeft(), size));
+            painter.setWindow(image.rect());
+            painter.drawImage(0, 0, image);
+            painter.end();
+        } else {
+            Prompt::critical(this, tr("Print"), tr("The printer could not be started."));
+        }
+    }
+    endPhotoLoading();
+}
+
+QImage MainWindow::generateFinalImage(const QSize& size, const QString& title,
+                                      const QString& text)
+{
+    QImage image;
+    // Refused before allocation: past this size the allocator may fail in
+    // ways no null image reports.
+    if (fitsFinalImage(size))
+        image = QImage(size, QImage::Format_ARGB32);
+    if (image.isNull()) {
+        Prompt::critical(this, tr("Size of image is too big", "message box title"),
+                         tr("Can't allocate image buffer", "message box content"));
+        return QImage();
+    }
+    image.fill(Qt::transparent);
+
+    ProgressInformationDialog busy(title, text + QLatin1Char('\n') + tr("Please, wait."), this);
+    busy.setWindowModality(Qt::WindowModal);
+    busy.show();
+
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform
+                           | QPainter::HighQualityAntialiasing);
+    m_document->finalRenderContent(&painter, QRectF(0, 0, size.width(), size.height()),
+                                   QRectF());
+    painter.end();
+    return image;
+}
+
+QSizeF MainWindow::inscribeRect(const QSizeF& a, const QSizeF& b)
+{
+    if (a.width() < 0 || a.height() < 0 || b.width() < 0 || b.height() < 0)
+        return QSizeF(-1, -1);
+    // A page without area has no aspect ratio to keep.
+    if (a.width() == 0 && a.height() == 0)
+        return QSizeF(0, 0);
+    if (a.width() / a.height() > b.width() / b.height())
+        return QSizeF(b.width(), b.width() * a.height() / a.width());
+    return QSizeF(b.height() * a.width() / a.height(), b.height());
 }
 
 void MainWindow::on_actionEdit_styleSheet_triggered()

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class Document;
+class QImage;
 class Scene;
 class Theme;
 class QAction;
@@ -34,6 +35,14 @@ public:
     bool saveToFile(const QString& path);
     // Asks for a path to save to; empty when the user cancelled.
     QString getSaveFilePath();
+
+    // The whole page rendered for export or print into a new image of size,
+    // behind a busy box with title and text. A null image, after a message,
+    // when an image of that size cannot be had.
+    QImage generateFinalImage(const QSize& size, const QString& title, const QString& text);
+    // The largest size with a's aspect ratio that fits in b; (-1, -1) when
+    // any side is negative.
+    static QSizeF inscribeRect(const QSizeF& a, const QSizeF& b);
 
 signals:
     void windowPathChanged(const QString& path);

@@ -5,7 +5,10 @@
 
 #include "platform/prompt.h"
 
+#include <QHash>
 #include <QList>
+
+#include <functional>
 
 class PromptScript
 {
@@ -32,6 +35,16 @@ public:
     }
     PromptScript& file(const QString& path) { return files(path.isEmpty() ? QStringList() : QStringList(path)); }
     PromptScript& cancelFile() { return files({}); }
+    // Answers a modal dialog with result, after act has done to it what the
+    // user would (fill fields, pick options).
+    PromptScript& dialog(int result, std::function<void(QDialog*)> act = {})
+    {
+        Prompt::Answer a;
+        a.dialogResult = result;
+        m_answers.append(a);
+        m_acts.insert(m_answers.size() - 1 + m_taken, std::move(act));
+        return *this;
+    }
 
     QList<Prompt::Request> asked;
     int unanswered = 0;
@@ -49,8 +62,12 @@ private:
     Prompt::Answer answer(const Prompt::Request& r)
     {
         asked.append(r);
-        if (!m_answers.isEmpty())
+        if (!m_answers.isEmpty()) {
+            const std::function<void(QDialog*)> act = m_acts.take(m_taken++);
+            if (act && r.dialog)
+                act(r.dialog);
             return m_answers.takeFirst();
+        }
         // Nothing scripted: cancel, so no loop keeps asking.
         ++unanswered;
         Prompt::Answer a;
@@ -59,4 +76,6 @@ private:
     }
 
     QList<Prompt::Answer> m_answers;
+    QHash<int, std::function<void(QDialog*)>> m_acts; // by answer number
+    int m_taken = 0;
 };

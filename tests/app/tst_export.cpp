@@ -1,0 +1,571 @@
+#include "app/application.h"
+#define MONTAVIO_TEST_APPLICATION Application
+#include "testmain.h"
+
+#include "appfixture.h"
+#include "promptscript.h"
+#include "standintheme.h"
+
+#include "app/exportdialog.h"
+#include "app/mainwindow.h"
+#include "app/progressinformationdialog.h"
+#include "platform/menubarstandin.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGraphicsView>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+
+Q_DECLARE_METATYPE(StandInTheme::Layout)
+Q_DECLARE_METATYPE(BackgroundProperties::Type)
+
+namespace {
+
+// Where the pictures to look at go; they take minutes to render in a
+// checked build, so they are made only on request.
+const char* const LookFolderVariable = "MONTAVIO_LOOK_DIR";
+
+// A photo as a camera gives it: full size, with detail that shows whether
+// it was scaled sharply, and a flat patch in the middle to check colours by.
+QString makeCameraPhoto(const QString& folder, int index, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const QColor base = QColor::fromHsv(index * 47 % 360, 150, 210);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, base.lighter(140));
+    sky.setColorAt(1, base.darker(160));
+    QPainter p(&image);
+    p.fillRect(image.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, size.width() / 300.0));
+    for (int x = 0; x < size.width(); x += size.width() / 40)
+        p.drawLine(x, 0, size.width() - x, size.height());
+    QFont font;
+    font.setPixelSize(size.height() / 6);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, size.width(), size.height() / 3), Qt::AlignCenter,
+               QStringLiteral("Photo %1").arg(index + 1));
+    const QRect middle(size.width() * 3 / 8, size.height() * 3 / 8, size.width() / 4,
+                       size.height() / 4);
+    p.fillRect(middle, base);
+    p.end();
+    const QString path = QStringLiteral("%1/camera%2.jpg").arg(folder).arg(index);
+    image.save(path, "JPEG", 92);
+    return path;
+}
+
+QColor photoColor(int index)
+{
+    return QColor::fromHsv(index * 47 % 360, 150, 210);
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 14)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+// The export dialog as a person fills it: a format from the list and a
+// width typed into its field.
+std::function<void(QDialog*)> fillExport(const QString& format, const QString& width)
+{
+    return [format, width](QDialog* dialog) {
+        if (!format.isEmpty())
+            dialog->findChild<QComboBox*>(QStringLiteral("formatComboBox"))->setCurrentText(format);
+        if (!width.isEmpty()) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("widthEdit"));
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, width);
+        }
+    };
+}
+
+// Limits the size of files this process may write, for a write that fails
+// half-way as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// The page content of a PDF as Qt writes it: its deflated streams, inflated.
+QByteArray pdfContent(const QByteArray& pdf)
+{
+    QByteArray content;
+    const QRegularExpression stream(QStringLiteral("/Filter /FlateDecode\\s*>>\\s*stream\\r?\\n"));
+    const QString text = QString::fromLatin1(pdf.constData(), pdf.size());
+    QRegularExpressionMatchIterator it = stream.globalMatch(text);
+    while (it.hasNext()) {
+        const int start = it.next().capturedEnd();
+        const int end = pdf.indexOf("endstream", start);
+        // qUncompress wants the expected size first; it grows past a short guess.
+        QByteArray deflated("\0\1\0\0", 4);
+        deflated += pdf.mid(start, end - start);
+        content += qUncompress(deflated);
+    }
+    return content;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void inscribeRect_data();
+    void inscribeRect();
+
+    void exportCollage_data();
+    void exportCollage();
+    void exportAsked();
+    void exportStops_data();
+    void exportStops();
+    void failedWriteKeepsOldFile();
+    void closedWhileExporting();
+
+    void print_data();
+    void print();
+    void printCancelled();
+    void printerFails();
+
+    void lookAtExport();
+
+private:
+    MainWindow* newWindow(StandInTheme::Layout layout, int photos, const PageSize& page,
+                          BackgroundProperties::Type background = BackgroundProperties::Color);
+    QStringList cameraPhotos(int count);
+    void trigger(MainWindow* window, const char* action);
+
+    QTemporaryDir m_dir;
+    QStringList m_photos;
+};
+
+void TestExport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    Application::instance()->menuBarStandIn()->setSuspended(true);
+}
+
+void TestExport::cleanup()
+{
+    for (MainWindow* window : Application::instance()->documentWindows())
+        delete window;
+    QSettings().remove(QStringLiteral("preferedExportFormats"));
+}
+
+QStringList TestExport::cameraPhotos(int count)
+{
+    while (m_photos.size() < count)
+        m_photos << makeCameraPhoto(m_dir.path(), m_photos.size(), QSize(3000, 2000));
+    return m_photos.mid(0, count);
+}
+
+MainWindow* TestExport::newWindow(StandInTheme::Layout layout, int photos, const PageSize& page,
+                                  BackgroundProperties::Type background)
+{
+    auto* document = new Document(true, nullptr);
+    document->setPageSize(page);
+    document->imageList()->insertImages(0, AppFixture::urls(cameraPhotos(photos)), false);
+    auto* theme = new StandInTheme(document, layout);
+    theme->background->setType(background);
+    theme->background->setColor(QColor(40, 60, 90));
+    document->setTheme(theme);
+    return Application::instance()->createWindowForDocument(document);
+}
+
+void TestExport::trigger(MainWindow* window, const char* action)
+{
+    auto* a = window->findChild<QAction*>(QLatin1String(action));
+    QVERIFY(a);
+    QVERIFY(a->isEnabled());
+    a->trigger();
+}
+
+void TestExport::inscribeRect_data()
+{
+    QTest::addColumn<QSizeF>("a");
+    QTest::addColumn<QSizeF>("b");
+    QTest::addColumn<QSizeF>("expected");
+    QTest::newRow("wide into square") << QSizeF(200, 100) << QSizeF(50, 50) << QSizeF(50, 25);
+    QTest::newRow("tall into square") << QSizeF(100, 200) << QSizeF(50, 50) << QSizeF(25, 50);
+    QTest::newRow("same ratio") << QSizeF(100, 150) << QSizeF(400, 600) << QSizeF(400, 600);
+    QTest::newRow("enlarged") << QSizeF(4, 6) << QSizeF(1000, 1000) << QSizeF(1000 * 4 / 6.0, 1000);
+    QTest::newRow("negative a") << QSizeF(-1, 100) << QSizeF(50, 50) << QSizeF(-1, -1);
+    QTest::newRow("negative b") << QSizeF(100, 100) << QSizeF(50, -50) << QSizeF(-1, -1);
+    QTest::newRow("empty a") << QSizeF(0, 0) << QSizeF(50, 50) << QSizeF(0, 0);
+    QTest::newRow("zero b") << QSizeF(100, 50) << QSizeF(0, 0) << QSizeF(0, 0);
+}
+
+void TestExport::inscribeRect()
+{
+    QFETCH(QSizeF, a);
+    QFETCH(QSizeF, b);
+    QTEST(MainWindow::inscribeRect(a, b), "expected");
+}
+
+void TestExport::exportCollage_data()
+{
+    QTest::addColumn<StandInTheme::Layout>("layout");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<BackgroundProperties::Type>("background");
+    QTest::addColumn<QByteArray>("readAs");
+
+    QTest::newRow("scatter png") << StandInTheme::Scatter << "png" << BackgroundProperties::Color
+                                 << QByteArray("png");
+    QTest::newRow("scatter jpg") << StandInTheme::Scatter << "jpg" << BackgroundProperties::Color
+                                 << QByteArray("jpeg");
+    QTest::newRow("cells png transparent") << StandInTheme::Cells << "png"
+                                           << BackgroundProperties::None << QByteArray("png");
+    QTest::newRow("cells jpg") << StandInTheme::Cells << "jpg" << BackgroundProperties::None
+                               << QByteArray("jpeg");
+}
+
+void TestExport::exportCollage()
+{
+    QFETCH(StandInTheme::Layout, layout);
+    QFETCH(QString, format);
+    QFETCH(BackgroundProperties::Type, background);
+
+    // A 6 x 4 inch page of four photos, exported 600 pixels wide (100 dpi)
+    // over an older file of the same name.
+    MainWindow* window = newWindow(layout, 4, PageSize(PageSize::Inch, QSizeF(6, 4)), background);
+    const QString path = m_dir.filePath(QStringLiteral("export.") + format);
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older export");
+    }
+    PromptScript script;
+    script.dialog(QDialog::Accepted, fillExport(format, QStringLiteral("600"))).file(path);
+    trigger(window, "actionExport");
+    QCOMPARE(script.pending(), 0);
+    QCOMPARE(script.asked.size(), 2); // no message: the export went well
+
+    QImageReader reader(path);
+    QTEST(reader.format(), "readAs");
+    const QImage image = reader.read();
+    QCOMPARE(image.size(), QSize(600, 400));
+    QCOMPARE(ExportDialog::preferedFormatList().value(0), format);
+
+    if (layout == StandInTheme::Cells) {
+        // Each cell shows the middle of its photo.
+        for (int i = 0; i < 4; ++i) {
+            const QPoint centre((i % 2) * 300 + 150, (i / 2) * 200 + 100);
+            QVERIFY2(near(image.pixelColor(centre), photoColor(i)),
+                     qPrintable(image.pixelColor(centre).name()));
+        }
+        // Between the cells lies the page's background: none, so transparent
+        // where the format keeps alpha.
+        const QColor corner = image.pixelColor(1, 1);
+        if (format == QLatin1String("png"))
+            QCOMPARE(corner.alpha(), 0);
+        else
+            QCOMPARE(corner.alpha(), 255);
+    } else {
+        // The last photo lies on top, its middle in view.
+        QVERIFY2(near(image.pixelColor(426, 312), photoColor(3)),
+                 qPrintable(image.pixelColor(426, 312).name()));
+        QCOMPARE(image.pixelColor(1, 1).alpha(), 255);
+    }
+}
+
+void TestExport::exportAsked()
+{
+    MainWindow* window = newWindow(StandInTheme::Cells, 1, PageSize(PageSize::Pixel, QSizeF(64, 48)));
+    PromptScript script;
+    bool exportDialog = false;
+    script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
+        exportDialog = qobject_cast<ExportDialog*>(dialog);
+        fillExport(QStringLiteral("bmp"), QString())(dialog);
+    });
+    script.file(m_dir.filePath(QStringLiteral("asked.bmp")));
+    trigger(window, "actionExport");
+
+    QCOMPARE(script.kinds(), (QList<int>{Prompt::Request::Dialog, Prompt::Request::SaveFile}));
+    QVERIFY(exportDialog);
+    QVERIFY(!script.asked.at(0).parent);
+    const Prompt::Request& save = script.asked.at(1);
+    QCOMPARE(save.parent, window);
+    QCOMPARE(save.title, QStringLiteral("Save image as"));
+    QCOMPARE(save.folder, Application::imageFolder());
+    QCOMPARE(save.filter, QStringLiteral("Image (*.bmp)"));
+    QCOMPARE(QImage(m_dir.filePath(QStringLiteral("asked.bmp"))).size(), QSize(64, 48));
+}
+
+void TestExport::exportStops_data()
+{
+    QTest::addColumn<int>("dialogResult");
+    QTest::addColumn<QString>("width");     // typed into the dialog
+    QTest::addColumn<bool>("chooseFile");
+    QTest::addColumn<bool>("refused");      // the allocation message
+
+    QTest::newRow("dialog cancelled") << int(QDialog::Rejected) << QString() << false << false;
+    QTest::newRow("save cancelled") << int(QDialog::Accepted) << QString() << false << false;
+    QTest::newRow("width not a number") << int(QDialog::Accepted) << "abc" << true << true;
+    QTest::newRow("negative width") << int(QDialog::Accepted) << "-20" << true << true;
+    // About 9.6 GB of pixels: refused before any allocation is tried.
+    QTest::newRow("too large") << int(QDialog::Accepted) << "40000" << true << true;
+}
+
+void TestExport::exportStops()
+{
+    QFETCH(int, dialogResult);
+    QFETCH(QString, width);
+    QFETCH(bool, chooseFile);
+    QFETCH(bool, refused);
+
+    MainWindow* window = newWindow(StandInTheme::Cells, 1, PageSize(PageSize::Inch, QSizeF(4, 6)));
+    const QString path = m_dir.filePath(QStringLiteral("stopped.png"));
+    QFile::remove(path);
+    PromptScript script;
+    script.dialog(dialogResult, fillExport(QStringLiteral("png"), width));
+    if (dialogResult == QDialog::Accepted)
+        chooseFile ? script.file(path) : script.cancelFile();
+    if (refused)
+        script.button(QMessageBox::Ok);
+    trigger(window, "actionExport");
+
+    QCOMPARE(script.pending(), 0);
+    QCOMPARE(script.unanswered, 0);
+    QVERIFY(!QFile::exists(path));
+    if (refused) {
+        const Prompt::Request& message = script.asked.last();
+        QCOMPARE(int(message.kind), int(Prompt::Request::Message));
+        QCOMPARE(message.icon, QMessageBox::Critical);
+        QCOMPARE(message.parent, window);
+        QCOMPARE(message.title, QStringLiteral("Size of image is too big"));
+        QCOMPARE(message.text, QStringLiteral("Can't allocate image buffer"));
+    }
+    QVERIFY(!window->findChild<ProgressInformationDialog*>());
+}
+
+void TestExport::failedWriteKeepsOldFile()
+{
+    MainWindow* window = newWindow(StandInTheme::Cells, 2, PageSize(PageSize::Pixel, QSizeF(640, 480)));
+    const QString path = m_dir.filePath(QStringLiteral("kept.png"));
+    QImage old(32, 32, QImage::Format_RGB32);
+    old.fill(Qt::red);
+    QVERIFY(old.save(path));
+    const QByteArray before = readAll(path);
+
+    PromptScript script;
+    script.dialog(QDialog::Accepted, fillExport(QStringLiteral("png"), QString()))
+        .file(path)
+        .button(QMessageBox::Ok);
+    {
+        // The disk fills up after a few kilobytes of the new export.
+        FileSizeLimit limit(4096);
+        trigger(window, "actionExport");
+    }
+    QCOMPARE(script.asked.size(), 3);
+    const Prompt::Request& message = script.asked.at(2);
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QCOMPARE(message.title, QStringLiteral("Failed to save file"));
+    QVERIFY2(message.text.startsWith(QStringLiteral("Can't write %1\n").arg(path)),
+             qPrintable(message.text));
+    QVERIFY(message.text.size() > QStringLiteral("Can't write %1\n").arg(path).size());
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("kept.png*")}, QDir::Files),
+             QStringList{QStringLiteral("kept.png")});
+}
+
+void TestExport::closedWhileExporting()
+{
+    QPointer<MainWindow> window =
+        newWindow(StandInTheme::Cells, 3, PageSize(PageSize::Pixel, QSizeF(600, 400)));
+    const QString path = m_dir.filePath(QStringLiteral("closed.png"));
+    PromptScript script;
+    script.dialog(QDialog::Accepted, [&](QDialog*) {
+        // The user closes the window while the page renders.
+        QTimer::singleShot(0, window.data(), &QWidget::close);
+    });
+    script.file(path);
+    trigger(window, "actionExport");
+    // The export finishes, then the window goes.
+    QCOMPARE(QImage(path).size(), QSize(600, 400));
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestExport::print_data()
+{
+    QTest::addColumn<PageSize>("page");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("printerDpi");
+    QTest::addColumn<int>("usedDpi");
+
+    // Printers reporting less than 300 dpi (Qt's PDF and CUPS printers say
+    // 72) are printed at 300; a finer resolution is kept.
+    QTest::newRow("4 x 6 in, portrait")
+        << PageSize(PageSize::Inch, QSizeF(4, 6)) << int(QPageLayout::Portrait) << 72 << 300;
+    QTest::newRow("wide cm, portrait")
+        << PageSize(PageSize::Centimeter, QSizeF(30, 10)) << int(QPageLayout::Portrait) << 400 << 400;
+    QTest::newRow("px, landscape")
+        << PageSize(PageSize::Pixel, QSizeF(640, 960)) << int(QPageLayout::Landscape) << 300 << 300;
+}
+
+void TestExport::print()
+{
+    QFETCH(PageSize, page);
+    QFETCH(int, orientation);
+    QFETCH(int, printerDpi);
+    QFETCH(int, usedDpi);
+
+    MainWindow* window = newWindow(StandInTheme::Cells, 2, page);
+    const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
+    QFile::remove(pdf);
+    QPageLayout layout;
+    PromptScript script;
+    script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
+        // What a person picks in the print dialog: a PDF file as printer,
+        // small paper.
+        auto* printDialog = qobject_cast<QPrintDialog*>(dialog);
+        QVERIFY(printDialog);
+        QPrinter* printer = printDialog->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setResolution(printerDpi);
+        printer->setPageSize(QPageSize(QPageSize::A6));
+        printer->setPageOrientation(QPageLayout::Orientation(orientation));
+        layout = printer->pageLayout();
+    });
+    trigger(window, "actionPrint");
+    QCOMPARE(script.asked.size(), 1);
+
+    const QByteArray bytes = readAll(pdf);
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1);
+
+    // The page's image at the print resolution, as large as the printable
+    // area allows, keeping the page's aspect ratio.
+    const QRect area = layout.paintRectPixels(usedDpi);
+    const QSizeF fitted = MainWindow::inscribeRect(page.pixelSizeForDpi(usedDpi), area.size());
+    const QSize expected(qRound(fitted.width()), qRound(fitted.height()));
+    QVERIFY(expected.width() == area.width() || expected.height() == area.height());
+    const QRegularExpression image(QStringLiteral("/Subtype /Image\\s*/Width (\\d+)\\s*/Height (\\d+)"));
+    const QRegularExpressionMatch match = image.match(QString::fromLatin1(bytes.constData(), bytes.size()));
+    QVERIFY(match.hasMatch());
+    QCOMPARE(QSize(match.captured(1).toInt(), match.captured(2).toInt()), expected);
+
+    // Drawn at the printable area's top-left corner (the origin of the
+    // viewport), one device pixel per image pixel.
+    const QRegularExpression drawn(
+        QStringLiteral("([\\d.]+) 0 0 -([\\d.]+) 0 ([\\d.]+) cm /Im\\d+\\s+Do"));
+    const QRegularExpressionMatch draw = drawn.match(QString::fromLatin1(pdfContent(bytes)));
+    QVERIFY(draw.hasMatch());
+    QCOMPARE(qRound(draw.captured(1).toDouble()), expected.width());
+    QCOMPARE(qRound(draw.captured(2).toDouble()), expected.height());
+    QCOMPARE(qRound(draw.captured(3).toDouble()), expected.height());
+}
+
+void TestExport::printCancelled()
+{
+    MainWindow* window = newWindow(StandInTheme::Cells, 1, PageSize(PageSize::Inch, QSizeF(4, 6)));
+    const QString pdf = m_dir.filePath(QStringLiteral("cancelled.pdf"));
+    PromptScript script;
+    script.dialog(QDialog::Rejected, [&](QDialog* dialog) {
+        QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+    });
+    trigger(window, "actionPrint");
+    QCOMPARE(script.asked.size(), 1);
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestExport::printerFails()
+{
+    MainWindow* window = newWindow(StandInTheme::Cells, 1, PageSize(PageSize::Inch, QSizeF(4, 6)));
+    PromptScript script;
+    script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
+        QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m_dir.filePath(QStringLiteral("missing/folder/out.pdf")));
+        printer->setPageSize(QPageSize(QPageSize::A6));
+    });
+    script.button(QMessageBox::Ok);
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    trigger(window, "actionPrint");
+    QCOMPARE(script.asked.size(), 2);
+    const Prompt::Request& message = script.asked.at(1);
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QCOMPARE(message.parent, window);
+    QCOMPARE(message.title, QStringLiteral("Print"));
+}
+
+void TestExport::lookAtExport()
+{
+    // A dozen real-size photos scattered with frames and shadows: the canvas
+    // and the export, saved to look at side by side.
+    const QString folder = qEnvironmentVariable(LookFolderVariable);
+    if (folder.isEmpty())
+        QSKIP("set MONTAVIO_LOOK_DIR to a folder to render the pictures to look at");
+    QVERIFY(QDir().mkpath(folder));
+    auto* document = new Document(true, nullptr);
+    document->setPageSize(PageSize(PageSize::Inch, QSizeF(6, 4)));
+    document->imageList()->insertImages(0, AppFixture::urls(cameraPhotos(12)), false);
+    auto* theme = new StandInTheme(document, StandInTheme::Scatter);
+    theme->background->setType(BackgroundProperties::Gradient);
+    theme->background->setGradientStartColor(QColor(235, 225, 200));
+    theme->background->setGradientEndColor(QColor(150, 120, 90));
+    theme->shadow->setEnabled(true);
+    theme->shadow->setBlurRadius(12);
+    theme->shadow->setDistance(6);
+    theme->shadow->setAngle(45);
+    theme->shadow->setColor(QColor(0, 0, 0, 160));
+    document->setTheme(theme);
+    MainWindow* window = Application::instance()->createWindowForDocument(document);
+    window->resize(1200, 900);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+
+    const QString path = folder + QStringLiteral("/export-dozen.png");
+    PromptScript script;
+    script.dialog(QDialog::Accepted, fillExport(QStringLiteral("png"), QStringLiteral("1800"))).file(path);
+    trigger(window, "actionExport");
+    QCOMPARE(script.asked.size(), 2);
+    QCOMPARE(QImage(path).size(), QSize(1800, 1200));
+    QVERIFY(window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"))
+                ->grab()
+                .save(folder + QStringLiteral("/export-dozen-canvas.png")));
+}
+
+MONTAVIO_TEST_MAIN(TestExport)
+#include "tst_export.moc"
