@@ -12,6 +12,7 @@ namespace {
 constexpr double ZoomLerp = 0.1;
 constexpr double MinZoom = 1e-5;
 constexpr double StepFraction = 0.01;
+constexpr int ParallelPhotos = 32;
 
 double cross(const QPointF& a, const QPointF& b)
 {
@@ -240,7 +241,7 @@ void PhotoDropRelaxation::collidePairs(TemporyItemDataVector& data)
     std::iota(columns.begin(), columns.end(), 1);
     const TemporyItemDataVector& items = data;
     PairPush* pairs = m_pairs.data();
-    QtConcurrent::blockingMap(columns, [&items, pairs](int j) {
+    const auto collideColumn = [&items, pairs](int j) {
         PairPush* column = pairs + j * (j - 1) / 2;
         const TemporyItemData& second = items.at(j);
         for (int i = 0; i < j; ++i) {
@@ -255,7 +256,12 @@ void PhotoDropRelaxation::collidePairs(TemporyItemDataVector& data)
             result.hit = true;
             pairPushes(first, second, overlap, &result.onFirst, &result.onSecond);
         }
-    });
+    };
+    // Below this a pass is cheaper than waking the pool.
+    if (n >= ParallelPhotos)
+        QtConcurrent::blockingMap(columns, collideColumn);
+    else
+        std::for_each(columns.begin(), columns.end(), collideColumn);
     int k = 0;
     for (int j = 1; j < n; ++j) {
         for (int i = 0; i < j; ++i, ++k) {
