@@ -1,6 +1,7 @@
 #include "photodropitem.h"
 
 #include "photodropitemproperties.h"
+#include "photodropsceneitem.h"
 #include "photodroptheme.h"
 
 #include "document/frameproperties.h"
@@ -10,10 +11,12 @@
 #include "document/scene/scene.h"
 
 #include <QCursor>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 PhotoDropItem::PhotoDropItem(const QSharedPointer<PhotoDropItemProperties>& record,
                              PhotoDropTheme* theme, QGraphicsItem* parent)
@@ -77,6 +80,40 @@ void PhotoDropItem::setFrameSize(const double& frameSize)
     m_boundingRect =
         m_photoRect.adjusted(-m_frameWidth, -m_frameWidth, m_frameWidth, m_frameWidth);
     update();
+}
+
+EditableGraphicsObject::MouseAction PhotoDropItem::actionAt(const QPointF& point) const
+{
+    if (!m_boundingRect.contains(point))
+        return NoAction;
+    // The central 70 % moves; the ring around it turns and zooms.
+    QRectF inner(0, 0, m_boundingRect.width() * 0.7, m_boundingRect.height() * 0.7);
+    inner.moveCenter(m_boundingRect.center());
+    return inner.contains(point) ? Move : RotateScale;
+}
+
+void PhotoDropItem::actionProgress(const MouseAction& action)
+{
+    const QSharedPointer<PhotoDropItemProperties> record = m_record.toStrongRef();
+    if (!record)
+        return;
+    ItemTransform* t = record->transform();
+    if (action == Move) {
+        t->setPosition(t->position() + mapToParent(currentPos) - mapToParent(lastPos));
+    } else if (action == RotateScale) {
+        const QPointF c = centerPoint();
+        const QLineF now(c, currentPos);
+        const QLineF before(c, lastPos);
+        t->setRotation(t->rotation() + now.angleTo(before));
+        double zoom = t->zoom() * now.length() / before.length();
+        // Into the centre: never below the smallest zoom. Out of it there
+        // is no ratio, and the zoom stays.
+        if (std::isinf(zoom))
+            return;
+        if (!(zoom > 1e-5))
+            zoom = 1e-5;
+        t->setZoom(zoom);
+    }
 }
 
 void PhotoDropItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -171,6 +208,12 @@ QVariant PhotoDropItem::itemChange(GraphicsItemChange change, const QVariant& va
         if (Scene* s = scene()) {
             disconnect(s, nullptr, this, nullptr);
             releaseHandlers();
+        }
+        break;
+    case ItemSelectedChange:
+        if (auto* layer = parentItem() ? parentItem()->parentItem() : nullptr) {
+            if (auto* owner = dynamic_cast<PhotoDropSceneItem*>(layer))
+                owner->subItemSelected(this, value.toBool());
         }
         break;
     case ItemSceneHasChanged:

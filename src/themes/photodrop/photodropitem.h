@@ -26,6 +26,9 @@ public:
     QRectF photoRect() const { return m_photoRect; }
     Scene* scene() const;
 
+    MouseAction actionAt(const QPointF& point) const override;
+    void actionProgress(const MouseAction& action) override;
+
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                QWidget* widget) override;

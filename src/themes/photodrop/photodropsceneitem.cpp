@@ -5,16 +5,40 @@
 #include "photodropitempropertieslist.h"
 #include "photodroptheme.h"
 
+#include "document/document.h"
 #include "document/itemtransform.h"
 #include "document/scene/graphicsbackgrounditem.h"
 #include "document/scene/scene.h"
 #include "document/scene/shadowswatcher.h"
 
+#include <QAction>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneDragDropEvent>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QPainter>
+#include <QScopedPointer>
 
 PhotoDropSceneItem::PhotoDropSceneItem(PhotoDropTheme* theme, Scene* scene, QGraphicsItem* parent)
     : SceneLayer(theme->document(), parent), m_theme(theme), m_scene(scene)
 {
+    auto makeAction = [this](const QString& text, const QKeySequence& shortcut,
+                             void (PhotoDropSceneItem::*slot)()) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_bringToFront = makeAction(tr("Bring to Front"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                                &PhotoDropSceneItem::bringToFront);
+    m_bringForward = makeAction(tr("Bring Forward"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                                &PhotoDropSceneItem::bringForward);
+    m_sendBackward = makeAction(tr("Send Backward"), QKeySequence(Qt::CTRL | Qt::Key_B),
+                                &PhotoDropSceneItem::sendBackward);
+    m_sendToBack = makeAction(tr("Send to Back"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
+                              &PhotoDropSceneItem::sendToBack);
+    setAcceptDrops(true);
+
     if (!m_scene && parent)
         m_scene = qobject_cast<Scene*>(parent->scene());
 
@@ -34,8 +58,12 @@ PhotoDropSceneItem::PhotoDropSceneItem(PhotoDropTheme* theme, Scene* scene, QGra
     connect(list, &QAbstractItemModel::rowsInserted, this,
             &PhotoDropSceneItem::propertyRowsInserted);
     connect(list, &QAbstractItemModel::rowsMoved, this, &PhotoDropSceneItem::propertyRowsMoved);
+    if (m_scene && m_scene->selectionModel())
+        connect(m_scene->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &PhotoDropSceneItem::sceneSelectionChanged);
 
     propertyModelReset();
+    updateContextActions();
 }
 
 PhotoDropSceneItem::~PhotoDropSceneItem()
@@ -61,12 +89,15 @@ void PhotoDropSceneItem::propertyRowsInserted(const QModelIndex&, int first, int
     PhotoDropItemPropertiesList* list = m_theme->itemList();
     for (int row = first; row <= last; ++row) {
         const QSharedPointer<PhotoDropItemProperties> record = list->at(row);
+        connect(record->transform(), &SharedTransform::updated, this,
+                &PhotoDropSceneItem::updateContextActions, Qt::UniqueConnection);
         auto* item = new PhotoDropItem(record, m_theme, m_photoLayer);
         m_shadows->insert(item);
         m_items.insert(row, item);
         if (row + 1 < m_items.size())
             item->stackBefore(m_items.at(row + 1));
     }
+    updateContextActions();
 }
 
 void PhotoDropSceneItem::propertyRowsAboutToBeRemoved(const QModelIndex&, int first, int last)
@@ -76,6 +107,7 @@ void PhotoDropSceneItem::propertyRowsAboutToBeRemoved(const QModelIndex&, int fi
 
 void PhotoDropSceneItem::propertyRowsRemoved(const QModelIndex&, int, int)
 {
+    updateContextActions();
 }
 
 void PhotoDropSceneItem::removeItems(int first, int last)
@@ -95,6 +127,7 @@ void PhotoDropSceneItem::propertyModelReset()
     const int count = m_theme->itemList()->rowCount();
     if (count > 0)
         propertyRowsInserted(QModelIndex(), 0, count - 1);
+    updateContextActions();
 }
 
 void PhotoDropSceneItem::propertyRowsMoved(const QModelIndex&, int first, int last,
@@ -120,4 +153,111 @@ void PhotoDropSceneItem::propertyRowsMoved(const QModelIndex&, int first, int la
     const int at = destination > last ? destination - block.size() : destination;
     for (int i = 0; i < block.size(); ++i)
         m_items.insert(at + i, block.at(i));
+    updateContextActions();
+}
+
+QList<QAction*> PhotoDropSceneItem::actionListEdit() const
+{
+    return {m_bringToFront, m_bringForward, m_sendBackward, m_sendToBack};
+}
+
+QItemSelection PhotoDropSceneItem::currentSelection() const
+{
+    return m_scene && m_scene->selectionModel() ? m_scene->selectionModel()->selection()
+                                                : QItemSelection();
+}
+
+void PhotoDropSceneItem::bringToFront()
+{
+    m_theme->bringToFront(currentSelection());
+}
+
+void PhotoDropSceneItem::bringForward()
+{
+    m_theme->bringForward(currentSelection());
+}
+
+void PhotoDropSceneItem::sendBackward()
+{
+    m_theme->sendBackward(currentSelection());
+}
+
+void PhotoDropSceneItem::sendToBack()
+{
+    m_theme->sendToBack(currentSelection());
+}
+
+void PhotoDropSceneItem::updateContextActions()
+{
+    const bool withModel = m_scene && m_scene->selectionModel() && QGraphicsItem::scene();
+    const QItemSelection selection = currentSelection();
+    const bool front = withModel && m_theme->canMoveFront(selection);
+    const bool back = withModel && m_theme->canMoveBack(selection);
+    m_bringToFront->setEnabled(front);
+    m_bringForward->setEnabled(front);
+    m_sendBackward->setEnabled(back);
+    m_sendToBack->setEnabled(back);
+}
+
+void PhotoDropSceneItem::sceneSelectionChanged(const QItemSelection& selected,
+                                               const QItemSelection& deselected)
+{
+    for (const QModelIndex& index : selected.indexes()) {
+        if (index.isValid() && index.row() < m_items.size())
+            m_items.at(index.row())->setSelected(true);
+    }
+    for (const QModelIndex& index : deselected.indexes()) {
+        if (index.isValid() && index.row() < m_items.size())
+            m_items.at(index.row())->setSelected(false);
+    }
+    updateContextActions();
+}
+
+void PhotoDropSceneItem::subItemSelected(PhotoDropItem* item, bool selected)
+{
+    QItemSelectionModel* model = m_scene ? m_scene->selectionModel() : nullptr;
+    const int row = m_items.indexOf(item);
+    if (!model || row < 0)
+        return;
+    model->select(model->model()->index(row, 0),
+                  selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void PhotoDropSceneItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    const Document* document = m_theme->document();
+    event->setAccepted(document && document->mimeAcceptible(event->mimeData()));
+}
+
+void PhotoDropSceneItem::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    Document* document = m_theme->document();
+    event->setAccepted(document && document->addFromMime(event->mimeData()));
+}
+
+void PhotoDropSceneItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    QItemSelectionModel* model = m_scene ? m_scene->selectionModel() : nullptr;
+    if (!model)
+        return;
+    PhotoDropItem* photo = nullptr;
+    if (QGraphicsScene* s = QGraphicsItem::scene()) {
+        for (QGraphicsItem* item : s->items(event->scenePos())) {
+            photo = dynamic_cast<PhotoDropItem*>(item);
+            if (photo)
+                break;
+        }
+    }
+    if (!photo)
+        model->select(QModelIndex(), QItemSelectionModel::Clear);
+    else if (!photo->isSelected())
+        model->select(model->model()->index(m_items.indexOf(photo), 0),
+                      QItemSelectionModel::Clear | QItemSelectionModel::Select);
+
+    // Owned here, so no menu outlives its right-click.
+    QScopedPointer<QMenu> menu(new QMenu);
+    if (model->hasSelection())
+        menu->addActions(actionListEdit());
+    if (!menu->isEmpty())
+        menu->exec(event->screenPos());
 }

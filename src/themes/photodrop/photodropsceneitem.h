@@ -5,6 +5,8 @@
 #include <QList>
 
 class PhotoDropItem;
+class QAction;
+class QItemSelection;
 class PhotoDropTheme;
 class QModelIndex;
 class Scene;
@@ -22,6 +24,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                QWidget* widget) override;
 
+    QList<QAction*> actionListEdit() const override;
+
+    // From a photo item: mirrors its selection into the shared selection.
+    void subItemSelected(PhotoDropItem* item, bool selected);
+
     const QList<PhotoDropItem*>& items() const { return m_items; }
     SceneLayer* photoLayer() const { return m_photoLayer; }
 
@@ -32,9 +39,23 @@ protected slots:
     void propertyModelReset();
     void propertyRowsMoved(const QModelIndex& parent, int first, int last,
                            const QModelIndex& destinationParent, int destination);
+    void sceneSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void queueUpdate();
+    void updateContextActions();
+
+public slots:
+    void bringToFront();
+    void bringForward();
+    void sendBackward();
+    void sendToBack();
+
+protected:
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
 private:
+    QItemSelection currentSelection() const;
     void removeItems(int first, int last);
 
     PhotoDropTheme* m_theme;
@@ -42,4 +63,8 @@ private:
     QList<PhotoDropItem*> m_items;
     ShadowsWatcher* m_shadows;
     SceneLayer* m_photoLayer;
+    QAction* m_bringToFront;
+    QAction* m_bringForward;
+    QAction* m_sendBackward;
+    QAction* m_sendToBack;
 };

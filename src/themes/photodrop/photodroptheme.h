@@ -59,6 +59,11 @@ public:
     QObject* backgroundObject() const;
     QObject* rotationRestrictionsObject() const;
 
+    // Whether a selected photo has an unselected photo overlapping it above
+    // (front) or below (back).
+    bool canMoveFront(const QItemSelection& selection) const;
+    bool canMoveBack(const QItemSelection& selection) const;
+
     // Arrange in steps, for tests and benchmarks.
     TemporyItemDataVector createTempData() const;
     // False when the relaxation broke down; the data must then not be used.
@@ -71,6 +76,10 @@ public:
 public slots:
     void rearrange();
     void randomize();
+    void bringToFront(const QItemSelection& selection);
+    void bringForward(const QItemSelection& selection);
+    void sendBackward(const QItemSelection& selection);
+    void sendToBack(const QItemSelection& selection);
 
 protected slots:
     void sourceDestroyed(QObject* object);
@@ -79,6 +88,12 @@ protected:
     void randomDrop(ItemTransform* transform, const QSizeF& size);
 
 private:
+    // Whether photo row overlaps the outline of photo shapeRow.
+    bool overlaps(int row, int shapeRow) const;
+    bool canMove(const QItemSelection& selection, bool front) const;
+    // The selected rows, ascending.
+    QList<int> workList(const QItemSelection& selection) const;
+
     PhotoDropItemPropertiesList* m_items;
     QHash<QObject*, QSharedPointer<PhotoDropItemProperties>> m_records;
     ShadowProperties* m_shadows;
