@@ -4,6 +4,7 @@
 // folders and caches never touch a real user's files.
 
 #include "app/resources.h"
+#include "themes/builtinthemes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +51,7 @@ inline void isolateHome()
         MontavioTest::isolateHome();                                                              \
         MONTAVIO_TEST_APPLICATION app(argc, argv);                                                \
         initMontavioResources();                                                                  \
+        registerBuiltinThemes();                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                  \
         TestObject tc;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                \

@@ -10,6 +10,8 @@
 #include "document/document.h"
 #include "document/imagelist.h"
 #include "document/randomsource.h"
+#include "document/theme.h"
+#include "document/undostack.h"
 #include "platform/browser.h"
 #include "platform/imagefiles.h"
 #include "platform/menubarstandin.h"
@@ -278,8 +280,16 @@ bool Application::createCollage()
 {
     // Template chooser: run it here once it exists (rejected: return false),
     // then set its page size and theme on the new document inside the undo
-    // macro "Changing theme to %1". Until then a new collage starts empty.
+    // macro "Changing theme to %1". Until then a new collage gets the first
+    // registered theme.
     auto* document = new Document(true, nullptr);
+    const QList<QByteArray> themes = Theme::factories().keys();
+    if (!themes.isEmpty()) {
+        const Theme::ThemeInfo info = Theme::factories().value(themes.first());
+        document->undoStack()->beginMacro(tr("Changing theme to %1").arg(info.name));
+        document->setTheme(info.factory->construct(document));
+        document->undoStack()->endMacro();
+    }
     createWindowForDocument(document);
     return true;
 }

@@ -27,6 +27,8 @@
 // - collage-v1.bvc: a version 1 document with a version 1 image list.
 // - collage-unregistered-theme.bvc: theme "test.unregistered", two
 //   properties, no theme block.
+// - collage-photodrop.bvc (written by the program): three photos on a
+//   Photo Drop page, arranged.
 
 namespace {
 
@@ -521,7 +523,8 @@ void TestDocument::robustness()
     // to an end, Ok or not, without crashing, hanging or running away with
     // memory; whatever reads Ok also writes.
     const QList<QByteArray> files{fixture("collage-small-v2.bvc"), fixture("collage-v1.bvc"),
-                                  fixture("collage-unregistered-theme.bvc")};
+                                  fixture("collage-unregistered-theme.bvc"),
+                                  fixture("collage-photodrop.bvc")};
     QList<QByteArray> inputs;
     for (const QByteArray& file : files) {
         for (int size = 0; size < file.size(); ++size)

@@ -129,7 +129,9 @@ void TestTheme::registry()
     Theme::registerTheme<RecordingTheme>("test.alpha", QIcon(), "Alpha", ":/Alpha");
 
     const Theme::Registry& registry = Theme::factories();
-    QCOMPARE(registry.keys(), (QList<QByteArray>{"test.first", "test.zeta", "test.alpha"}));
+    // The program's own themes come first.
+    const QList<QByteArray> keys = registry.keys();
+    QCOMPARE(keys.mid(keys.size() - 3), (QList<QByteArray>{"test.first", "test.zeta", "test.alpha"}));
     const Theme::ThemeInfo first = registry.value("test.first");
     QCOMPARE(first.name, QString("First"));
     QCOMPARE(first.templatesFolder, QString(":/First"));

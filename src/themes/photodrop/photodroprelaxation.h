@@ -1,0 +1,81 @@
+#pragma once
+
+#include "temporyitemdata.h"
+
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QVector2D>
+#include <QVector>
+
+// One page edge: a point on it and the unit normal pointing into the page.
+struct Plane2D
+{
+    QPointF point;
+    QVector2D normal;
+};
+
+// What one pass reduces its photos to.
+struct Extremums
+{
+    double maxPressure = 0;
+    double maxForce = 0;
+    double minSide = 0;
+};
+
+// Left, top, right, bottom.
+QVector<Plane2D> bounds(const QRectF& rect);
+// The polygon point lying deepest outside (or least inside) the plane; the
+// first of equal points wins. depth receives its signed distance along the
+// normal, in single precision as the pushes use it.
+QPointF nearestPoint(const Plane2D& plane, const QPolygonF& polygon, float* depth = nullptr);
+// Plain average of the points as listed; (0, 0) for an empty polygon.
+QPointF centerOfPolygon(const QPolygonF& polygon);
+double lerp(double a, double b, double t);
+
+// centerOfPolygon(a.intersected(b)) for two closed convex quadrilaterals,
+// without building the intersection: the intersection's corners are the
+// corners of one lying inside the other plus the crossings of their edges,
+// and the intersected polygon lists them once each, starting at the first
+// of them met walking a's outline, plus that start again to close it.
+// False when they do not overlap.
+bool convexOverlapCenter(const QPolygonF& a, const QPolygonF& b, QPointF* center);
+
+// The Arrange relaxation: photos overlapping each other or the page edges
+// are pushed apart and shrunk, free photos grow, until the page is covered
+// with little overlap. Rotations never change.
+class PhotoDropRelaxation
+{
+public:
+    enum Form {
+        // Pairs of photos on the global thread pool, one pool call per
+        // pass; sums in a fixed order, so every run gives the same layout.
+        Fast,
+        // Every pair through a general polygon intersection, one photo
+        // after another. Kept to check Fast against.
+        Literal
+    };
+
+    explicit PhotoDropRelaxation(const QRectF& page, Form form = Fast);
+
+    // Passes 0 to lastPass. False, with data left half-way, when a pass
+    // produced a non-finite number; the caller then keeps its layout.
+    bool run(TemporyItemDataVector& data, int lastPass);
+
+private:
+    struct PairPush
+    {
+        bool hit = false;
+        QVector2D onFirst;
+        QVector2D onSecond;
+    };
+
+    bool pass(TemporyItemDataVector& data);
+    void collidePairs(TemporyItemDataVector& data);
+    void collideLiteral(TemporyItemDataVector& data);
+    void collideEdges(TemporyItemDataVector& data) const;
+
+    QVector<Plane2D> m_planes;
+    Form m_form;
+    QVector<PairPush> m_pairs;
+};
