@@ -8,6 +8,9 @@
 #include "document/undostack.h"
 
 #include <QSet>
+#include <QVector>
+
+#include <algorithm>
 
 MosaicTheme::MosaicTheme(Document* document) : PhotoGridTheme(document)
 {
@@ -27,14 +30,9 @@ void MosaicTheme::sourceInserted(const QSharedPointer<ImageSource>& image)
         return;
 
     // A second cell showing an already shown photo takes the new one.
-    QSet<const ImageSource*> seen;
-    for (const PhotoGridItemPropertiesSharedPointer& cell : cells()) {
-        const ImageSource* shown = cell->source()->image().data();
-        if (seen.contains(shown)) {
-            cell->source()->setImage(image);
-            return;
-        }
-        seen.insert(shown);
+    if (PhotoGridItemProperties* doubled = firstDoubledCell()) {
+        doubled->source()->setImage(image);
+        return;
     }
 
     const int before = cells().size();
@@ -82,16 +80,39 @@ void MosaicTheme::sourceInserted(const QSharedPointer<ImageSource>& image)
     best->setRect(first);
 }
 
+PhotoGridItemProperties* MosaicTheme::firstDoubledCell() const
+{
+    // Most of the time no photo is doubled: a sorted copy tells that
+    // without building a set on every insertion.
+    QVector<const ImageSource*> photos;
+    photos.reserve(cells().size());
+    for (const PhotoGridItemPropertiesSharedPointer& cell : cells())
+        photos.append(cell->source()->image().data());
+    std::sort(photos.begin(), photos.end());
+    if (std::adjacent_find(photos.begin(), photos.end()) == photos.end())
+        return nullptr;
+
+    QSet<const ImageSource*> seen;
+    for (const PhotoGridItemPropertiesSharedPointer& cell : cells()) {
+        const ImageSource* shown = cell->source()->image().data();
+        if (seen.contains(shown))
+            return cell.data();
+        seen.insert(shown);
+    }
+    return nullptr;
+}
+
 void MosaicTheme::sourceRemoved(const QSharedPointer<ImageSource>& image)
 {
     QList<PhotoGridItemProperties*> affected;
-    QList<QSharedPointer<ImageSource>> others;
+    // A photo shown by several other cells stands here that many times, and
+    // so is that much more likely to be drawn.
+    QVector<const PhotoGridItemProperties*> others;
     for (const PhotoGridItemPropertiesSharedPointer& cell : cells()) {
-        const QSharedPointer<ImageSource> shown = cell->source()->image();
-        if (shown == image)
+        if (cell->source()->image() == image)
             affected.append(cell.data());
         else
-            others.append(shown);
+            others.append(cell.data());
     }
     if (others.isEmpty()) {
         removeAllItems();
@@ -99,7 +120,7 @@ void MosaicTheme::sourceRemoved(const QSharedPointer<ImageSource>& image)
     }
     for (PhotoGridItemProperties* cell : qAsConst(affected)) {
         const QSharedPointer<ImageSource> replacement =
-            others.at(RandomSource::next() % others.size());
+            others.at(RandomSource::next() % others.size())->source()->image();
         cell->source()->setImage(replacement);
         cell->source()->setTransform(QTransform());
     }

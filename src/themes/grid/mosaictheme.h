@@ -18,4 +18,8 @@ public:
 
     using Theme::sourceInserted;
     using Theme::sourceRemoved;
+
+private:
+    // The first cell, in set order, whose photo an earlier cell shows.
+    PhotoGridItemProperties* firstDoubledCell() const;
 };

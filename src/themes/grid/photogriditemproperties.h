@@ -29,7 +29,7 @@ public:
 
     QRectF rect() const { return m_rect; }
     double angleRelative() const { return m_angleRelative; }
-    QSharedPointer<TransformedImageSource> source() const { return m_source; }
+    const QSharedPointer<TransformedImageSource>& source() const { return m_source; }
     // The tilt in degrees.
     double angle() const;
     RotationRestriction* restriction() const { return m_restriction; }
