@@ -1,5 +1,6 @@
 #include "photogridtheme.h"
 #include "itemschanged.h"
+#include "photogridsceneitem.h"
 
 #include "document/backgroundproperties.h"
 #include "document/document.h"
@@ -8,7 +9,6 @@
 #include "document/propertyundocommand.h"
 #include "document/randomsource.h"
 #include "document/rotationrestriction.h"
-#include "document/scene/scenelayer.h"
 #include "document/shadowproperties.h"
 #include "document/streamreading.h"
 #include "document/transformedimagesource.h"
@@ -56,9 +56,9 @@ PhotoGridTheme::PhotoGridTheme(Document* document)
 
 PhotoGridTheme::~PhotoGridTheme() = default;
 
-SceneLayer* PhotoGridTheme::createSceneObject(QGraphicsItem* parent, Scene*)
+SceneLayer* PhotoGridTheme::createSceneObject(QGraphicsItem* parent, Scene* scene)
 {
-    return new SceneLayer(document(), parent);
+    return new PhotoGridSceneItem(this, scene, parent);
 }
 
 int PhotoGridTheme::cellIndex(const PhotoGridItemPropertiesSharedPointer& cell) const
