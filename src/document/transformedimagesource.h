@@ -25,7 +25,7 @@ public:
                            QObject* parent = nullptr);
     ~TransformedImageSource() override;
 
-    QSharedPointer<ImageSource> image() const { return m_image; }
+    const QSharedPointer<ImageSource>& image() const { return m_image; }
     // From the photo's own box, (0, 0) to its size, to the painting item.
     QTransform transform() const { return m_transform; }
 

@@ -1,6 +1,7 @@
 #include "builtinthemes.h"
 
 #include "document/theme.h"
+#include "themes/grid/mosaictheme.h"
 #include "themes/photodrop/photodroptheme.h"
 
 #include <QIcon>
@@ -13,4 +14,6 @@ void registerBuiltinThemes()
     Theme::registerTheme<PhotoDropTheme>("com.brevantis.collage.theme.photodrop", QIcon(),
                                          QObject::tr("Photo Drop"),
                                          QStringLiteral(":/PhotoDropTemplates"));
+    Theme::registerTheme<MosaicTheme>("com.brevantis.collage.theme.mosaic", QIcon(),
+                                      QObject::tr("Mosaic"), QStringLiteral(":/MosaicTemplates"));
 }

@@ -1,0 +1,374 @@
+#include "testmain.h"
+
+#include "document/photofiles.h"
+#include "gridfixture.h"
+
+#include "document/randomsource.h"
+#include "document/theme.h"
+#include "themes/builtinthemes.h"
+#include "themes/grid/mosaictheme.h"
+#include "themes/grid/photogrigcontrolwidget.h"
+
+#include <QBuffer>
+
+using namespace GridFixture;
+
+namespace {
+
+const QByteArray MosaicId = "com.brevantis.collage.theme.mosaic";
+
+// The cut fraction of one draw, evaluated as the layout does.
+double fraction(int draw)
+{
+    return (draw % 1000) / 1000.0 * 0.19999999999999996 + 0.4;
+}
+
+QString rectText(const QRectF& r)
+{
+    return QString("%1,%2,%3,%4")
+        .arg(r.x(), 0, 'g', 17)
+        .arg(r.y(), 0, 'g', 17)
+        .arg(r.width(), 0, 'g', 17)
+        .arg(r.height(), 0, 'g', 17);
+}
+
+QStringList rects(const PhotoGridTheme& theme)
+{
+    QStringList list;
+    for (const auto& cell : theme.cells())
+        list << rectText(cell->rect());
+    return list;
+}
+
+struct Mosaic
+{
+    explicit Mosaic(QSizeF page = QSizeF(300, 200), bool withStack = true) : document(withStack)
+    {
+        document._setPageSize(PageSize(PageSize::Pixel, page));
+        theme = new MosaicTheme(&document);
+    }
+    UndoStack* stack() const { return document.undoStack(); }
+    PhotoGridItemProperties* cell(int i) const { return theme->cells().at(i).data(); }
+
+    Document document;
+    MosaicTheme* theme;
+};
+
+// Every cell has a size, lies inside the page and the cells tile it.
+void checkTiling(const PhotoGridTheme& theme, const QSizeF& page)
+{
+    double area = 0;
+    double smallest = std::numeric_limits<double>::infinity();
+    const QRectF bounds(QPointF(-1e-9, -1e-9), page + QSizeF(2e-9, 2e-9));
+    for (const auto& cell : theme.cells()) {
+        const QRectF r = cell->rect();
+        QVERIFY2(r.width() > 0 && r.height() > 0, qPrintable(rectText(r)));
+        QVERIFY2(bounds.contains(r), qPrintable(rectText(r)));
+        area += r.width() * r.height();
+        smallest = qMin(smallest, qMin(r.width(), r.height()));
+    }
+    QVERIFY(qAbs(area - page.width() * page.height()) < 1e-6 * page.width() * page.height());
+    QCOMPARE(theme.minimumItemSize(), smallest);
+}
+
+} // namespace
+
+class TestMosaicTheme : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cuts_data();
+    void cuts();
+    void removalRefillsAndInsertReuses();
+    void removingTheOnlyPhoto();
+    void undoRedoOfInsertions();
+    void pageSizeRebuilds();
+    void withoutUndoStack();
+    void fiveHundredPhotos();
+    void registrationAndPages();
+    void savedCollageReopens();
+};
+
+void TestMosaicTheme::initTestCase()
+{
+    registerBuiltinThemes();
+}
+
+void TestMosaicTheme::cuts_data()
+{
+    QTest::addColumn<QSizeF>("page");
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QList<int>>("draws"); // tilt, then cut, per photo
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<double>("minimum");
+
+    QTest::newRow("one photo fills the page")
+        << QSizeF(300, 200) << 1 << QList<int>{0} << QStringList{"0,0,300,200"} << 200.0;
+
+    for (int draw : {500, 0, 999}) {
+        const double f = fraction(draw);
+        const double c = 300 * f;
+        QRectF second(0, 0, 300, 200);
+        second.setLeft(c);
+        QTest::newRow(qPrintable(QString("wide page cut left and right, draw %1").arg(draw)))
+            << QSizeF(300, 200) << 2 << QList<int>{0, 0, draw}
+            << QStringList{rectText(QRectF(0, 0, c, 200)), rectText(second)}
+            << qMin(second.width(), c);
+    }
+    QTest::newRow("square cut top and bottom")
+        << QSizeF(200, 200) << 2 << QList<int>{0, 0, 0} << QStringList{"0,0,200,80", "0,80,200,120"}
+        << 80.0;
+    // After three photos the cells are 80, 48 and 72 wide, all 100 high:
+    // three equal longest sides, and only the first in order is cut.
+    QTest::newRow("equal longest sides: the first is cut")
+        << QSizeF(200, 100) << 4 << QList<int>{0, 0, 0, 0, 0, 0, 0}
+        << QStringList{"0,0,80,40", "80,0,48,100", "128,0,72,100", "0,40,80,60"} << 40.0;
+}
+
+void TestMosaicTheme::cuts()
+{
+    QFETCH(QSizeF, page);
+    QFETCH(int, photos);
+    QFETCH(QList<int>, draws);
+
+    Mosaic mosaic(page);
+    RandomSource::script(draws);
+    setPhotos(mosaic.document, names(photos));
+    QCOMPARE(RandomSource::scriptedLeft(), 0);
+    QTEST(rects(*mosaic.theme), "expected");
+    QTEST(mosaic.theme->minimumItemSize(), "minimum");
+    // Tilts come from the draws: 0 is the most negative.
+    QCOMPARE(mosaic.cell(0)->angleRelative(), -1.0);
+    for (int i = 0; i < photos; ++i)
+        QCOMPARE(mosaic.cell(i)->source()->image(), photo(mosaic.document, i));
+
+    // One photo's records: insertion, tilt, then the page rectangle with
+    // two minimum changes or one minimum change and two rectangles.
+    mosaic.document.imageList()->removeRows(0, photos);
+    mosaic.stack()->clear();
+    RandomSource::script(draws);
+    setPhotos(mosaic.document, names(photos));
+    const QStringList commands = stepCommands(*mosaic.stack(), 0);
+    QStringList expected{"Inserting %n images", "inserting grid item", "angle change",
+                         "rect change", "Changing minimum image size",
+                         "Changing minimum image size"};
+    for (int i = 1; i < photos; ++i)
+        expected << "inserting grid item"
+                 << "angle change"
+                 << "Changing minimum image size"
+                 << "rect change"
+                 << "rect change";
+    expected[0] = commands.value(0);
+    QCOMPARE(commands, expected);
+}
+
+void TestMosaicTheme::removalRefillsAndInsertReuses()
+{
+    Mosaic mosaic;
+    RandomSource::seed(7);
+    setPhotos(mosaic.document, names(3));
+    mosaic.cell(0)->source()->setTransform(QTransform::fromTranslate(3, 0));
+    mosaic.cell(1)->source()->setTransform(QTransform::fromTranslate(4, 0));
+    const QStringList before = rects(*mosaic.theme);
+    mosaic.stack()->clear();
+
+    // The first photo leaves: its cell shows p1 or p2 (draw 1 of 2: p2).
+    RandomSource::script({1});
+    QVERIFY(mosaic.document.imageList()->removeRows(0, 1));
+    QCOMPARE(RandomSource::scriptedLeft(), 0);
+    QCOMPARE(mosaic.theme->cells().size(), 3);
+    QCOMPARE(rects(*mosaic.theme), before);
+    QCOMPARE(photoName(mosaic.cell(0)->source()->image()), QString("p2.jpg"));
+    QCOMPARE(mosaic.cell(0)->source()->transform(), QTransform());
+    QCOMPARE(mosaic.stack()->count(), 1);
+
+    // A new photo takes the second cell in order that shows p2, keeping
+    // its crop, without any cut or draw.
+    const double minimum = mosaic.theme->minimumItemSize();
+    RandomSource::seed(5);
+    QVERIFY(mosaic.document.imageList()->insertImages(2, PhotoFiles::photos("n"), false));
+    QCOMPARE(RandomSource::drawCount(), 0);
+    QCOMPARE(mosaic.theme->cells().size(), 3);
+    QCOMPARE(rects(*mosaic.theme), before);
+    QCOMPARE(photoName(mosaic.cell(0)->source()->image()), QString("p2.jpg"));
+    QCOMPARE(photoName(mosaic.cell(1)->source()->image()), QString("p1.jpg"));
+    QCOMPARE(photoName(mosaic.cell(2)->source()->image()), QString("n.png"));
+    QCOMPARE(mosaic.theme->minimumItemSize(), minimum);
+
+    mosaic.stack()->undo();
+    mosaic.stack()->undo();
+    QCOMPARE(photoName(mosaic.cell(0)->source()->image()), QString("p0.jpg"));
+    QCOMPARE(mosaic.cell(0)->source()->transform(), QTransform::fromTranslate(3, 0));
+}
+
+void TestMosaicTheme::removingTheOnlyPhoto()
+{
+    Mosaic mosaic;
+    setPhotos(mosaic.document, names(1));
+    QCOMPARE(mosaic.theme->cells().size(), 1);
+    mosaic.document.imageList()->removeRows(0, 1);
+    QVERIFY(mosaic.theme->cells().isEmpty());
+    mosaic.stack()->undo();
+    QCOMPARE(mosaic.theme->cells().size(), 1);
+}
+
+void TestMosaicTheme::undoRedoOfInsertions()
+{
+    Mosaic mosaic;
+    RandomSource::seed(11);
+    QVERIFY(mosaic.document.imageList()->insertImages(0, PhotoFiles::photos("ab"), false));
+    const QStringList two = describe(*mosaic.theme);
+    const double twoMinimum = mosaic.theme->minimumItemSize();
+
+    QVERIFY(mosaic.document.imageList()->insertImages(2, PhotoFiles::photos("cde"), false));
+    const QStringList five = describe(*mosaic.theme);
+    const double fiveMinimum = mosaic.theme->minimumItemSize();
+    QCOMPARE(five.size(), 5);
+    const int steps = mosaic.stack()->count();
+
+    RandomSource::seed(99);
+    mosaic.stack()->undo();
+    QCOMPARE(describe(*mosaic.theme), two);
+    QCOMPARE(mosaic.theme->minimumItemSize(), twoMinimum);
+    mosaic.stack()->redo();
+    QCOMPARE(describe(*mosaic.theme), five);
+    QCOMPARE(mosaic.theme->minimumItemSize(), fiveMinimum);
+    QCOMPARE(RandomSource::drawCount(), 0);
+    QCOMPARE(mosaic.stack()->count(), steps);
+}
+
+void TestMosaicTheme::pageSizeRebuilds()
+{
+    Mosaic mosaic;
+    setPhotos(mosaic.document, names(6));
+    const QStringList before = describe(*mosaic.theme);
+    mosaic.stack()->clear();
+
+    const QSizeF page(600, 900);
+    mosaic.document.setPageSize(PageSize(PageSize::Pixel, page));
+    QCOMPARE(mosaic.theme->cells().size(), 6);
+    checkTiling(*mosaic.theme, page);
+    QCOMPARE(mosaic.stack()->count(), 1);
+
+    mosaic.stack()->undo();
+    QCOMPARE(describe(*mosaic.theme), before);
+}
+
+void TestMosaicTheme::withoutUndoStack()
+{
+    const QList<int> draws{0, 10, 500, 20, 999, 30, 250};
+    QStringList results[2];
+    for (bool withStack : {true, false}) {
+        Mosaic mosaic(QSizeF(300, 200), withStack);
+        RandomSource::script(draws);
+        setPhotos(mosaic.document, names(4));
+        results[withStack] = describe(*mosaic.theme);
+        QCOMPARE(mosaic.stack() == nullptr, !withStack);
+        // Removal and rebuild work the same without a stack.
+        mosaic.document.imageList()->removeRows(1, 1);
+        QCOMPARE(mosaic.theme->cells().size(), 4);
+        mosaic.theme->resetLayout();
+        QCOMPARE(mosaic.theme->cells().size(), 3);
+        checkTiling(*mosaic.theme, QSizeF(300, 200));
+    }
+    QCOMPARE(results[0], results[1]);
+}
+
+void TestMosaicTheme::fiveHundredPhotos()
+{
+    const QSizeF page(210, 297);
+    Mosaic mosaic(page);
+    RandomSource::seed(3);
+    setPhotos(mosaic.document, names(500));
+    QCOMPARE(mosaic.theme->cells().size(), 500);
+    checkTiling(*mosaic.theme, page);
+
+    // Half of them leave: every listed photo is still shown.
+    mosaic.document.imageList()->removeRows(100, 250);
+    QCOMPARE(mosaic.theme->cells().size(), 500);
+    QSet<ImageSource*> shown;
+    for (const auto& cell : mosaic.theme->cells())
+        shown.insert(cell->source()->image().data());
+    for (const auto& image : mosaic.document.imageList()->list())
+        QVERIFY(shown.contains(image.data()));
+    QCOMPARE(shown.size(), 250);
+}
+
+void TestMosaicTheme::registrationAndPages()
+{
+    const Theme::ThemeInfo info = Theme::factories().value(MosaicId);
+    QCOMPARE(info.id, MosaicId);
+    QCOMPARE(info.name, QString("Mosaic"));
+    QCOMPARE(info.templatesFolder, QString(":/MosaicTemplates"));
+    // Photo Drop, when there, comes first.
+    QCOMPARE(Theme::factories().keys().last(), MosaicId);
+
+    Document document;
+    setPhotos(document, names(2));
+    document.setThemeId(MosaicId);
+    auto* theme = qobject_cast<MosaicTheme*>(document.theme());
+    QVERIFY(theme);
+    QCOMPARE(theme->cells().size(), 2);
+    QCOMPARE(QString(theme->metaObject()->className()), QString("MosaicTheme"));
+    QVERIFY(theme->metaObject()->indexOfSlot("rearrange()") >= 0);
+
+    QWidget panel;
+    const QList<QWidget*> pages = theme->createPropertiesWidgets(&panel);
+    QVERIFY(!pages.isEmpty());
+    QVERIFY(qobject_cast<PhotoGrigControlWidget*>(pages.first()));
+    QCOMPARE(pages.first()->parentWidget(), &panel);
+}
+
+void TestMosaicTheme::savedCollageReopens()
+{
+    Document document(true);
+    document._setPageSize(PageSize(PageSize::Pixel, QSizeF(400, 300)));
+    document.setThemeId(MosaicId);
+    QVERIFY(document.imageList()->insertImages(0, PhotoFiles::photos("abcd"), false));
+    auto* theme = qobject_cast<MosaicTheme*>(document.theme());
+    QVERIFY(theme);
+    theme->setBorderRelative(0.3);
+    theme->cells().at(1)->setAngleRelative(0.25);
+    theme->cells().at(2)->source()->setTransform(QTransform::fromScale(1.5, 1.5).translate(-3, 2));
+    QVERIFY(theme->dropItem(theme->cells().at(0).data(), theme->cells().at(3).data()));
+
+    auto save = [](const Document& doc) -> QByteArray {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(Document::StreamVersion);
+        out << doc;
+        return bytes;
+    };
+    const QByteArray bytes = save(document);
+    QCOMPARE(save(document), bytes);
+
+    Document reopened(true);
+    QDataStream in(bytes);
+    in.setVersion(Document::StreamVersion);
+    in >> reopened;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    auto* copy = qobject_cast<MosaicTheme*>(reopened.theme());
+    QVERIFY(copy);
+    QCOMPARE(describe(*copy), describe(*theme));
+    QCOMPARE(copy->borderRelative(), 0.3);
+    QCOMPARE(copy->minimumItemSize(), theme->minimumItemSize());
+    for (int i = 0; i < theme->cells().size(); ++i)
+        QCOMPARE(copy->cells().at(i)->source()->transform(),
+                 theme->cells().at(i)->source()->transform());
+    QCOMPARE(save(reopened), bytes);
+
+    // The fuzz seed is such a collage too.
+    QFile seed(QStringLiteral(MONTAVIO_TEST_DATA "/collage-mosaic.bvc"));
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    QDataStream seedIn(&seed);
+    seedIn.setVersion(Document::StreamVersion);
+    Document seeded(true);
+    seedIn >> seeded;
+    QCOMPARE(seedIn.status(), QDataStream::Ok);
+    QVERIFY(qobject_cast<MosaicTheme*>(seeded.theme()));
+    QCOMPARE(qobject_cast<MosaicTheme*>(seeded.theme())->cells().size(), 3);
+}
+
+MONTAVIO_TEST_MAIN(TestMosaicTheme)
+#include "tst_mosaictheme.moc"
