@@ -4,11 +4,13 @@
 #include "mainwindow.h"
 #include "progressinformationdialog.h"
 #include "recentsmenu.h"
+#include "templatesdialog.h"
 #include "welcomedialog.h"
 
 #include "document/document.h"
 #include "document/imagelist.h"
 #include "document/randomsource.h"
+#include "document/undostack.h"
 #include "platform/browser.h"
 #include "platform/menubarstandin.h"
 #include "platform/prompt.h"
@@ -268,10 +270,15 @@ bool Application::openFile(const QString& filePath)
 
 bool Application::createCollage()
 {
-    // Template chooser: run it here once it exists (rejected: return false),
-    // then set its page size and theme on the new document inside the undo
-    // macro "Changing theme to %1". Until then a new collage starts empty.
+    TemplatesDialog chooser(nullptr, nullptr);
+    if (Prompt::exec(&chooser) != QDialog::Accepted)
+        return false;
     auto* document = new Document(true, nullptr);
+    UndoStack* stack = document->undoStack();
+    stack->beginMacro(tr("Changing theme to %1").arg(chooser.currentThemeName()));
+    document->setPageSize(chooser.currentPageSize());
+    document->setTheme(chooser.createCurrentTheme(document));
+    stack->endMacro();
     createWindowForDocument(document);
     return true;
 }

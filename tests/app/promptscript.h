@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class PromptScript
 {
 public:
@@ -21,6 +23,7 @@ public:
         Prompt::Answer a;
         a.button = b;
         m_answers.append(a);
+        m_prepare.append(std::function<void(QDialog*)>());
         return *this;
     }
     PromptScript& files(const QStringList& paths)
@@ -28,10 +31,21 @@ public:
         Prompt::Answer a;
         a.files = paths;
         m_answers.append(a);
+        m_prepare.append(std::function<void(QDialog*)>());
         return *this;
     }
     PromptScript& file(const QString& path) { return files(path.isEmpty() ? QStringList() : QStringList(path)); }
     PromptScript& cancelFile() { return files({}); }
+    // Answers the next modal dialog: prepare sees the live dialog first (to
+    // fill it as a user would), then the dialog ends with result.
+    PromptScript& dialog(int result, std::function<void(QDialog*)> prepare = {})
+    {
+        Prompt::Answer a;
+        a.dialogResult = result;
+        m_answers.append(a);
+        m_prepare.append(prepare);
+        return *this;
+    }
 
     QList<Prompt::Request> asked;
     int unanswered = 0;
@@ -49,8 +63,12 @@ private:
     Prompt::Answer answer(const Prompt::Request& r)
     {
         asked.append(r);
-        if (!m_answers.isEmpty())
+        if (!m_answers.isEmpty()) {
+            const std::function<void(QDialog*)> prepare = m_prepare.takeFirst();
+            if (prepare && r.dialog)
+                prepare(r.dialog);
             return m_answers.takeFirst();
+        }
         // Nothing scripted: cancel, so no loop keeps asking.
         ++unanswered;
         Prompt::Answer a;
@@ -59,4 +77,5 @@ private:
     }
 
     QList<Prompt::Answer> m_answers;
+    QList<std::function<void(QDialog*)>> m_prepare;
 };
