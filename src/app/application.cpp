@@ -5,6 +5,7 @@
 #include "progressinformationdialog.h"
 #include "recentsmenu.h"
 #include "resources.h"
+#include "templatesdialog.h"
 #include "welcomedialog.h"
 
 #include "document/document.h"
@@ -278,18 +279,15 @@ bool Application::openFile(const QString& filePath)
 
 bool Application::createCollage()
 {
-    // Template chooser: run it here once it exists (rejected: return false),
-    // then set its page size and theme on the new document inside the undo
-    // macro "Changing theme to %1". Until then a new collage gets the first
-    // registered theme.
+    TemplatesDialog chooser(nullptr, nullptr);
+    if (Prompt::exec(&chooser) != QDialog::Accepted)
+        return false;
     auto* document = new Document(true, nullptr);
-    const QList<QByteArray> themes = Theme::factories().keys();
-    if (!themes.isEmpty()) {
-        const Theme::ThemeInfo info = Theme::factories().value(themes.first());
-        document->undoStack()->beginMacro(tr("Changing theme to %1").arg(info.name));
-        document->setTheme(info.factory->construct(document));
-        document->undoStack()->endMacro();
-    }
+    UndoStack* stack = document->undoStack();
+    stack->beginMacro(tr("Changing theme to %1").arg(chooser.currentThemeName()));
+    document->setPageSize(chooser.currentPageSize());
+    document->setTheme(chooser.createCurrentTheme(document));
+    stack->endMacro();
     createWindowForDocument(document);
     return true;
 }

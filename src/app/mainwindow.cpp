@@ -8,7 +8,9 @@
 #include "pageslist.h"
 #include "photolistdelegate.h"
 #include "progressinformationdialog.h"
+#include "pagesetupdialog.h"
 #include "recentsmenu.h"
+#include "templatesdialog.h"
 
 #include "document/document.h"
 #include "document/imagelist.h"
@@ -100,10 +102,6 @@ MainWindow::MainWindow(Document* document, QWidget* parent)
     connect(m_ui->actionAbout, &QAction::triggered, app, &Application::about);
     connect(m_ui->actionAbout_Qt, &QAction::triggered, app, &QApplication::aboutQt);
 
-    // Commands whose handlers below are still empty stay disabled; each line
-    // goes when its handler is filled in.
-    m_ui->actionPage_setup->setEnabled(false);
-    m_ui->actionChange_theme->setEnabled(false);
 
     connect(m_document, &Document::themeChanged, this, &MainWindow::themeChanged);
 
@@ -297,15 +295,29 @@ void MainWindow::on_actionRotateRight_triggered()
 
 void MainWindow::on_actionPage_setup_triggered()
 {
-    // Page setup dialog: run it on a copy of the page size here and, on
-    // acceptance, Document::setPageSize with its result, once it exists.
+    PageSetupDialog setup(m_document->pageSize(), this);
+    if (Prompt::exec(&setup) == QDialog::Accepted)
+        m_document->setPageSize(setup);
 }
 
 void MainWindow::on_actionChange_theme_triggered()
 {
-    // Template chooser: run it with this window and the document here and, on
-    // acceptance, set its page size and theme inside the undo macro
-    // "Changing theme", once it exists.
+    TemplatesDialog chooser(this, m_document);
+    if (Prompt::exec(&chooser) != QDialog::Accepted)
+        return;
+    // A template that cannot build its theme must not leave the collage
+    // without one: nothing changes, and the user hears why.
+    if (!chooser.canCreateCurrentTheme()) {
+        Prompt::critical(this, tr("Change theme"),
+                         tr("The theme \"%1\" is not available. Nothing was changed.")
+                             .arg(chooser.currentThemeName()));
+        return;
+    }
+    UndoStack* stack = m_document->undoStack();
+    stack->beginMacro(tr("Changing theme"));
+    m_document->setPageSize(chooser.currentPageSize());
+    m_document->setTheme(chooser.createCurrentTheme(m_document));
+    stack->endMacro();
 }
 
 namespace {

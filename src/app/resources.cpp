@@ -7,6 +7,7 @@ static void initBundles()
 {
     // One line per .qrc file in resources/.
     Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(photoDrop);
     Q_INIT_RESOURCE(photogrid);
 }
 

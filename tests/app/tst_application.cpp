@@ -430,8 +430,9 @@ void TestApplication::startUpArguments_data()
     // them whole, so they still open from anywhere.
     QTest::newRow("relative path") << true << true << true << 0 << QStringLiteral("Start.bvc[*]") << false;
     QTest::newRow("nothing opened: welcome") << false << false << true << 1 << QString() << true;
-    // Without the welcome window a new collage is the window to start with.
-    QTest::newRow("nothing opened, welcome off") << false << false << false << 1
+    // Without the welcome window a new collage, through the template chooser,
+    // is the window to start with.
+    QTest::newRow("nothing opened, welcome off") << false << false << false << 2
                                                  << QStringLiteral("Untitled[*]") << false;
 }
 
@@ -454,6 +455,8 @@ void TestApplication::startUpArguments()
     QDir::setCurrent(m_dir.path());
     const QString argument = relative ? QFileInfo(path).fileName() : path;
     PromptScript prompts;
+    if (!fileExists)
+        prompts.button(QMessageBox::Ok).dialog(QDialog::Accepted);
     app->startUp({QStringLiteral("-psn_0_12345"), argument});
     QDir::setCurrent(before);
     QSettings().remove(QStringLiteral("show_welcome_screen"));
@@ -491,6 +494,8 @@ void TestApplication::quitAsksEveryWindow()
 
     Application* app = Application::instance();
     for (int i = 0; i < 2; ++i) {
+        PromptScript chooser;
+        chooser.dialog(QDialog::Accepted);
         QVERIFY(app->createCollage());
         MainWindow* window = app->documentWindows().last();
         const QString photo = AppFixture::makePhoto(m_dir.path(), QStringLiteral("q%1.jpg").arg(i),

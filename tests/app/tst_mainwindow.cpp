@@ -5,7 +5,11 @@
 
 #include "appfixture.h"
 #include "app/mainwindow.h"
+#include "app/pagesetupdialog.h"
 #include "app/pageslist.h"
+#include "app/templatesdialog.h"
+#include "themes/templates/template.h"
+#include "themes/templates/templatesmodel.h"
 #include "promptscript.h"
 #include "app/resources.h"
 
@@ -125,9 +129,10 @@ private slots:
     void closePrompt();
     void reopenRestoresGeometryAndSavesSameBytes();
     void homePage();
-    void commandsNotBuiltYetAreDisabled();
+    void everyCommandIsEnabled();
     void photoToolbarStates();
     void longPhotoNamesAreElided();
+    void pageSetupAndThemeChangeAreUndoSteps();
 
 private:
     MainWindow* newWindow(int photos = 0, bool withTheme = false);
@@ -141,7 +146,14 @@ void TestMainWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     initMontavioResources();
-    Theme::registerTheme<ProbeTheme>("test.probe", QIcon(), QStringLiteral("Probe"), QString());
+    // One template, so the template chooser has something to offer.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("templates")));
+    QFile script(m_dir.filePath(QStringLiteral("templates/probe.js")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("template.name = 'Probe look';\nfunction tune(theme) {}\n");
+    script.close();
+    Theme::registerTheme<ProbeTheme>("test.probe", QIcon(), QStringLiteral("Probe"),
+                                     m_dir.filePath(QStringLiteral("templates")));
     Application::instance()->menuBarStandIn()->setSuspended(true);
 }
 
@@ -776,16 +788,14 @@ void TestMainWindow::homePage()
     QCOMPARE(catcher.urls[0].query(), QStringLiteral("bv_product=montavio&bv_version=0.9.3&bv_source=app-menu"));
 }
 
-void TestMainWindow::commandsNotBuiltYetAreDisabled()
+void TestMainWindow::everyCommandIsEnabled()
 {
     MainWindow* window = newWindow();
     const auto action = [window](const char* name) {
         return window->findChild<QAction*>(QLatin1String(name));
     };
     for (const char* name : {"actionPage_setup", "actionChange_theme", "actionExport",
-                             "actionPrint"})
-        QVERIFY2(!action(name)->isEnabled(), name);
-    for (const char* name : {"actionNew_collage", "actionOpen", "actionSave", "actionSaveAs",
+                             "actionPrint", "actionNew_collage", "actionOpen", "actionSave", "actionSaveAs",
                              "actionClose", "actionQuit", "actionAddPhoto", "actionAbout",
                              "actionShow_welcome_screen"})
         QVERIFY2(action(name)->isEnabled(), name);
@@ -880,3 +890,58 @@ void TestMainWindow::longPhotoNamesAreElided()
 
 MONTAVIO_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+
+void TestMainWindow::pageSetupAndThemeChangeAreUndoSteps()
+{
+    MainWindow* window = newWindow(2, true);
+    Document* document = window->document();
+    UndoStack* stack = document->undoStack();
+    Theme* oldTheme = document->theme();
+    const PageSize oldSize = document->pageSize();
+    QVERIFY(oldTheme);
+
+    PromptScript prompts;
+    prompts.dialog(QDialog::Accepted, [](QDialog* d) {
+        qobject_cast<PageSetupDialog*>(d)->setPageSize(QSizeF(700, 500));
+    });
+    window->findChild<QAction*>(QStringLiteral("actionPage_setup"))->trigger();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(document->pageSize().size(), QSizeF(700, 500));
+
+    prompts.dialog(QDialog::Accepted, [](QDialog* d) {
+        auto* list = d->findChild<QListView*>(QStringLiteral("listView"));
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QMetaObject::invokeMethod(d, "swapCurrentPageOrientation");
+    });
+    window->findChild<QAction*>(QStringLiteral("actionChange_theme"))->trigger();
+    QCOMPARE(stack->count(), 2);
+    QCOMPARE(stack->text(1), QStringLiteral("Changing theme"));
+    QVERIFY(document->theme() && document->theme() != oldTheme);
+    QCOMPARE(document->pageSize().size(), QSizeF(500, 700));
+
+    stack->undo();
+    QCOMPARE(document->theme(), oldTheme);
+    QCOMPARE(document->pageSize().size(), QSizeF(700, 500));
+    stack->undo();
+    QCOMPARE(document->pageSize(), oldSize);
+
+    // A cancelled chooser changes nothing.
+    prompts.dialog(QDialog::Rejected);
+    window->findChild<QAction*>(QStringLiteral("actionChange_theme"))->trigger();
+    QCOMPARE(stack->index(), 0);
+    QCOMPARE(document->theme(), oldTheme);
+
+    // A template whose theme is not there keeps the current theme, and says so.
+    const int asked = prompts.asked.size();
+    prompts.dialog(QDialog::Accepted, [](QDialog* d) {
+        auto* chooser = qobject_cast<TemplatesDialog*>(d);
+        auto* list = d->findChild<QListView*>(QStringLiteral("listView"));
+        list->setCurrentIndex(list->model()->index(0, 0));
+        chooser->templatesModel()->templateAt(0)->setProperty("themeId", QStringLiteral("gone"));
+    });
+    window->findChild<QAction*>(QStringLiteral("actionChange_theme"))->trigger();
+    QCOMPARE(prompts.asked.size(), asked + 2);
+    QCOMPARE(prompts.asked.last().kind, int(Prompt::Request::Message));
+    QCOMPARE(document->theme(), oldTheme);
+    QCOMPARE(stack->index(), 0);
+}

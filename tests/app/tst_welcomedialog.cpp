@@ -377,12 +377,7 @@ void TestWelcomeDialog::cancelledNewCollageKeepsWindow()
     dialog->show();
     PromptScript prompts; // unscripted: every chooser is cancelled
     QTest::mouseClick(child<WelcomeLinkButton>("newButton"), Qt::LeftButton);
-    if (prompts.asked.isEmpty()) {
-        // Without a template chooser a new collage cannot be cancelled.
-        QCOMPARE(Application::instance()->documentWindows().size(), 1);
-        QVERIFY(dialog->isHidden());
-        QSKIP("no template chooser to cancel");
-    }
+    QCOMPARE(prompts.asked.size(), 1);
     QCOMPARE(int(prompts.asked[0].kind), int(Prompt::Request::Dialog));
     QVERIFY(Application::instance()->documentWindows().isEmpty());
     QVERIFY(dialog->isVisible());
@@ -454,6 +449,8 @@ void TestWelcomeDialog::standInForMenuBar()
     standIn->setSuspended(false);
 
     // Closing the last document window brings the welcome window.
+    PromptScript choosers;
+    choosers.dialog(QDialog::Accepted).dialog(QDialog::Accepted);
     QVERIFY(app->createCollage());
     WelcomeDialog* dialog = welcome();
     dialog->hide();
