@@ -62,7 +62,11 @@ void TestUpdateExit::installAsksEveryWindow()
     updater.checker()->download();
     QTRY_COMPARE(updater.checker()->state(), UpdateChecker::Restart);
 
-    QVERIFY(app->createCollage());
+    {
+        PromptScript chooser;
+        chooser.dialog(QDialog::Accepted);
+        QVERIFY(app->createCollage());
+    }
     MainWindow* window = app->documentWindows().last();
     const QString photo = AppFixture::makePhoto(m_dir.path(), QStringLiteral("u%1.jpg").arg(answers.size()), QSize(20, 20), Qt::blue);
     QVERIFY(window->document()->imageList()->insertImages(0, AppFixture::urls({photo}), false));
