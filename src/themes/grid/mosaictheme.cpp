@@ -1,6 +1,10 @@
 #include "mosaictheme.h"
 #include "photogrigcontrolwidget.h"
 
+#include "themes/panels/backgroundcontrolwidget.h"
+#include "themes/panels/framecontrolwidget.h"
+#include "themes/panels/shadowcontrolwidget.h"
+
 #include "document/document.h"
 #include "document/imagesource.h"
 #include "document/randomsource.h"
@@ -19,7 +23,12 @@ MosaicTheme::MosaicTheme(Document* document) : PhotoGridTheme(document)
 
 QList<QWidget*> MosaicTheme::createPropertiesWidgets(QWidget* parent)
 {
-    return QList<QWidget*>{new PhotoGrigControlWidget(this, parent)};
+    // Built background first, as the grid pages always were; shown Arrange,
+    // shadows, frames, background.
+    auto background = new BackgroundControlWidget(this->background(), parent);
+    auto frames = new FrameControlWidget(this->frames(), parent);
+    auto shadows = new ShadowControlWidget(this->shadows(), parent);
+    return {new PhotoGrigControlWidget(this, parent), shadows, frames, background};
 }
 
 void MosaicTheme::sourceInserted(const QSharedPointer<ImageSource>& image)

@@ -7,6 +7,10 @@
 #include "photodropthemearrangecommand.h"
 #include "photodropthemepropertieswidget.h"
 
+#include "themes/panels/backgroundcontrolwidget.h"
+#include "themes/panels/framecontrolwidget.h"
+#include "themes/panels/shadowcontrolwidget.h"
+
 #include "document/backgroundproperties.h"
 #include "document/document.h"
 #include "document/frameproperties.h"
@@ -101,7 +105,9 @@ SceneLayer* PhotoDropTheme::createSceneObject(QGraphicsItem* parent, Scene* scen
 
 QList<QWidget*> PhotoDropTheme::createPropertiesWidgets(QWidget* parent)
 {
-    return {new PhotoDropThemePropertiesWidget(this, parent)};
+    return {new PhotoDropThemePropertiesWidget(this, parent),
+            new ShadowControlWidget(m_shadows, parent), new FrameControlWidget(m_frames, parent),
+            new BackgroundControlWidget(m_background, parent)};
 }
 
 void PhotoDropTheme::save(QDataStream& stream) const

@@ -315,9 +315,13 @@ void TestMosaicTheme::registrationAndPages()
 
     QWidget panel;
     const QList<QWidget*> pages = theme->createPropertiesWidgets(&panel);
-    QVERIFY(!pages.isEmpty());
-    QVERIFY(qobject_cast<PhotoGrigControlWidget*>(pages.first()));
-    QCOMPARE(pages.first()->parentWidget(), &panel);
+    QStringList classes;
+    for (QWidget* page : pages) {
+        classes << page->metaObject()->className();
+        QCOMPARE(page->parentWidget(), &panel);
+    }
+    QCOMPARE(classes, (QStringList{"PhotoGrigControlWidget", "ShadowControlWidget",
+                                   "FrameControlWidget", "BackgroundControlWidget"}));
 }
 
 void TestMosaicTheme::savedCollageReopens()

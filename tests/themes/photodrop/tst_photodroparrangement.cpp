@@ -350,7 +350,8 @@ void TestPhotoDropArrangement::arrangePage()
 {
     Page page(4);
     const QList<QWidget*> pages = page.theme->createPropertiesWidgets(nullptr);
-    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.size(), 4);
+    qDeleteAll(pages.mid(1));
     QScopedPointer<QWidget> widget(pages.first());
     QVERIFY(qobject_cast<PhotoDropThemePropertiesWidget*>(widget.data()));
     QCOMPARE(widget->objectName(), QString("PhotoDropThemePropertiesWidget"));

@@ -111,7 +111,16 @@ void TestPhotoDropTheme::construction()
     PhotoDropTheme bare(nullptr);
     QCOMPARE(bare.shadows()->blurRadius(), 0.0);
     QCOMPARE(bare.itemList()->rowCount(), 0);
-    QCOMPARE(bare.createPropertiesWidgets(nullptr).size(), 1);
+    // Arrange, then the shadow, frame and background pages on its own styles.
+    QWidget panel;
+    const QList<QWidget*> pages = bare.createPropertiesWidgets(&panel);
+    QStringList classes;
+    for (QWidget* page : pages) {
+        classes << page->metaObject()->className();
+        QCOMPARE(page->parentWidget(), &panel);
+    }
+    QCOMPARE(classes, (QStringList{"PhotoDropThemePropertiesWidget", "ShadowControlWidget",
+                                   "FrameControlWidget", "BackgroundControlWidget"}));
 }
 
 void TestPhotoDropTheme::normalizedSize_data()
