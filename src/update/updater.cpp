@@ -17,6 +17,9 @@ Updater::Updater(const QUrl& feedUrl, const QPixmap& icon, QObject* parent)
     m_checker->setIgnoreNetworkError(true);
     connect(m_checker, &UpdateChecker::exitRequest, qApp, &QCoreApplication::quit);
     connect(m_checker, &UpdateChecker::stateChanged, this, &Updater::checkerStateChanged);
+    // No feed configured: nothing to ask, now or later.
+    if (feedUrl.isEmpty())
+        return;
     m_checker->check();
     m_timerId = startTimer(CheckIntervalMs);
 }

@@ -62,6 +62,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void emptyFeedAsksNothing();
 
     void skippedVersion_data();
     void skippedVersion();
@@ -471,4 +472,11 @@ void TestUpdater::checkDuringDownloadHidesDialog()
 }
 
 MONTAVIO_TEST_MAIN(TestUpdater)
+void TestUpdater::emptyFeedAsksNothing()
+{
+    Updater updater(QUrl(), QPixmap());
+    QCOMPARE(updater.checker()->state(), UpdateChecker::Idle);
+    QCOMPARE(updater.checkTimerId(), 0);
+}
+
 #include "tst_updater.moc"
