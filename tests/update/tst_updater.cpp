@@ -474,7 +474,7 @@ void TestUpdater::checkDuringDownloadHidesDialog()
 MONTAVIO_TEST_MAIN(TestUpdater)
 void TestUpdater::emptyFeedAsksNothing()
 {
-    Updater updater(QUrl(), QPixmap());
+    Updater updater{QUrl(), QPixmap()};
     QCOMPARE(updater.checker()->state(), UpdateChecker::Idle);
     QCOMPARE(updater.checkTimerId(), 0);
 }
