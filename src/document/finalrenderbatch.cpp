@@ -1,7 +1,9 @@
 #include "finalrenderbatch.h"
+#include "blankpaintdevice.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
+#include <QPainter>
+#include <QPainterPath>
 #include <QThread>
 #include <QtConcurrent>
 
@@ -53,6 +55,25 @@ FinalRenderBatch::FinalRenderBatch(ImageCache* cache)
 FinalRenderBatch::~FinalRenderBatch()
 {
     m_cache->setFinalRenderBatch(m_previous);
+}
+
+void FinalRenderBatch::paintTwice(QPainter* painter,
+                                  const std::function<void(QPainter*, bool)>& paint)
+{
+    if (m_collecting && painter->device()) {
+        BlankPaintDevice blank(painter->device());
+        QPainter probe(&blank);
+        probe.setRenderHints(painter->renderHints());
+        probe.setWindow(painter->window());
+        probe.setViewport(painter->viewport());
+        probe.setViewTransformEnabled(painter->viewTransformEnabled());
+        probe.setWorldTransform(painter->worldTransform());
+        if (painter->hasClipping())
+            probe.setClipPath(painter->clipPath());
+        paint(&probe, true);
+    }
+    prepare();
+    paint(painter, false);
 }
 
 void FinalRenderBatch::add(const ImageCache::FinalRequest& request)

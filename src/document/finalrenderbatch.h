@@ -5,6 +5,10 @@
 #include <QList>
 #include <QUrl>
 
+#include <functional>
+
+class QPainter;
+
 // The photos of one final rendering, prepared together: while the page is
 // painted a first time (drawing nothing) it collects what each photo will
 // need, then decodes and renders them all in parallel on the global thread
@@ -17,6 +21,11 @@ public:
     ~FinalRenderBatch();
     FinalRenderBatch(const FinalRenderBatch&) = delete;
     FinalRenderBatch& operator=(const FinalRenderBatch&) = delete;
+
+    // The whole sequence: paint(p, true) on a blank device with painter's
+    // geometry, transform and clip, collecting; then prepare(); then
+    // paint(painter, false) for real.
+    void paintTwice(QPainter* painter, const std::function<void(QPainter*, bool)>& paint);
 
     bool isCollecting() const { return m_collecting; }
     void add(const ImageCache::FinalRequest& request);

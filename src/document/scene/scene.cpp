@@ -2,7 +2,6 @@
 
 #include "document/document.h"
 #include "document/imagelist.h"
-#include "blankpaintdevice.h"
 #include "document/finalrenderbatch.h"
 #include "document/imagesource.h"
 #include "documentitem.h"
@@ -97,34 +96,23 @@ void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF
     }
 
     FinalRenderBatch batch(ImageSource::cache());
-    {
-        // A first pass on a blank device of the same geometry collects what
-        // every photo will need.
-        BlankPaintDevice blank(painter->device());
-        QPainter probe(&blank);
-        probe.setRenderHints(painter->renderHints());
-        probe.setWindow(painter->window());
-        probe.setViewport(painter->viewport());
-        probe.setViewTransformEnabled(painter->viewTransformEnabled());
-        probe.setWorldTransform(painter->worldTransform());
-        if (painter->hasClipping())
-            probe.setClipPath(painter->clipPath());
-        // Effects would only blur nothing; their photos are found again under
-        // the effect's whole-pixel offset.
+    batch.paintTwice(painter, [&](QPainter* p, bool collecting) {
+        // While collecting, effects would only blur nothing; their photos
+        // are found again under the effect's whole-pixel offset.
         QList<QGraphicsEffect*> paused;
-        for (QGraphicsItem* item : items()) {
-            QGraphicsEffect* effect = item->graphicsEffect();
-            if (effect && effect->isEnabled()) {
-                effect->setEnabled(false);
-                paused.append(effect);
+        if (collecting) {
+            for (QGraphicsItem* item : items()) {
+                QGraphicsEffect* effect = item->graphicsEffect();
+                if (effect && effect->isEnabled()) {
+                    effect->setEnabled(false);
+                    paused.append(effect);
+                }
             }
         }
-        render(&probe, target, source, Qt::KeepAspectRatio);
+        render(p, target, source, Qt::KeepAspectRatio);
         for (QGraphicsEffect* effect : paused)
             effect->setEnabled(true);
-    }
-    batch.prepare();
-    render(painter, target, source, Qt::KeepAspectRatio);
+    });
     if (lowResolutionPhotos)
         *lowResolutionPhotos = batch.lowResolutionPhotos();
 }
