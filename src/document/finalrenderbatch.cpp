@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -90,18 +91,32 @@ void FinalRenderBatch::prepare()
     m_collecting = false;
     if (m_requests.isEmpty())
         return;
-    ImageCache* cache = m_cache;
-    const std::function<ImageCache::FinalImage(const ImageCache::FinalRequest&)> render =
-        [cache](const ImageCache::FinalRequest& request) { return cache->renderFinal(request); };
-    QFuture<ImageCache::FinalImage> future = QtConcurrent::mapped(m_requests, render);
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (!future.isFinished())
-            QThread::msleep(5);
+    QList<ImageCache::FinalImage> results;
+    if (m_requests.size() < QThreadPool::globalInstance()->maxThreadCount()) {
+        // Too few photos to keep the pool busy: one after another, each
+        // split over the pool.
+        for (const ImageCache::FinalRequest& request : qAsConst(m_requests)) {
+            results.append(m_cache->renderFinal(request, true));
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    } else {
+        // One photo per pool thread; a pool thread must not wait for the
+        // pool, so each renders its rows itself.
+        ImageCache* cache = m_cache;
+        const std::function<ImageCache::FinalImage(const ImageCache::FinalRequest&)> render =
+            [cache](const ImageCache::FinalRequest& request) {
+                return cache->renderFinal(request, false);
+            };
+        QFuture<ImageCache::FinalImage> future = QtConcurrent::mapped(m_requests, render);
+        while (!future.isFinished()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (!future.isFinished())
+                QThread::msleep(5);
+        }
+        results = future.results();
     }
-    future.waitForFinished();
     for (int i = 0; i < m_requests.size(); ++i) {
-        const ImageCache::FinalImage result = future.resultAt(i);
+        const ImageCache::FinalImage& result = results.at(i);
         if (result.lowResolution)
             noteLowResolution(m_requests.at(i).url);
         m_prepared.append(Prepared{m_requests.at(i), result.image});

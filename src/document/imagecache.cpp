@@ -267,7 +267,7 @@ bool ImageCache::imageForTransform(const QUrl& url, const QTransform& deviceTran
         if (m_batch->take(request, image))
             return true;
     }
-    const FinalImage rendered = renderFinal(request);
+    const FinalImage rendered = renderFinal(request, true);
     *image = rendered.image;
     if (rendered.lowResolution && m_batch)
         m_batch->noteLowResolution(url);
@@ -276,7 +276,7 @@ bool ImageCache::imageForTransform(const QUrl& url, const QTransform& deviceTran
     return true;
 }
 
-ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request) const
+ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool parallel) const
 {
     FinalImage result;
     if (request.rect.isEmpty() || request.photoSize.isEmpty())
@@ -306,7 +306,7 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request) cons
         return result;
     source = PhotoRenderer::prepareSource(source, span, request.toDevice);
     result.image = PhotoRenderer(source, span, request.photoSize, request.toDevice)
-                       .render(request.rect, true);
+                       .render(request.rect, parallel);
     return result;
 }
 

@@ -105,8 +105,10 @@ public:
     bool imageForTransform(const QUrl& url, const QTransform& deviceTransform, int renderFlags,
                            QImage* image, QTransform* imageTransform,
                            const QRectF& visibleRect = QRectF());
-    // Renders one photo for a final rendering; thread-safe.
-    FinalImage renderFinal(const FinalRequest& request) const;
+    // Renders one photo for a final rendering; thread-safe. parallel splits
+    // the rows over the global pool: only for a caller outside the pool,
+    // whose threads would otherwise wait for each other.
+    FinalImage renderFinal(const FinalRequest& request, bool parallel) const;
     // While a batch is set, final renderings go through it (GUI thread only).
     void setFinalRenderBatch(FinalRenderBatch* batch) { m_batch = batch; }
     FinalRenderBatch* finalRenderBatch() const { return m_batch; }
