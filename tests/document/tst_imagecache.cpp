@@ -201,6 +201,7 @@ private slots:
     void finalRenderingOfAGoneFile_data();
     void finalRenderingOfAGoneFile();
     void batchHandsOutWhatItPrepared();
+    void batchOfMorePhotosThanPoolThreads();
     void finalRenderingOfAReducedDecode_data();
     void finalRenderingOfAReducedDecode();
     void finalRenderingOfUnreadableFile();
@@ -701,6 +702,29 @@ void TestImageCache::batchHandsOutWhatItPrepared()
     request.toDevice = QTransform(placement).rotate(1);
     QVERIFY(!batch.take(request, &image));
     QVERIFY(batch.lowResolutionPhotos().isEmpty());
+}
+
+// Each pool thread renders its own photo whole: none waits for the pool it
+// occupies.
+void TestImageCache::batchOfMorePhotosThanPoolThreads()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    ImageCache* cache = ImageSource::cache();
+    QImage image;
+    QTransform imageTransform;
+    {
+        FinalRenderBatch batch(cache);
+        for (double angle : {5.0, 25.0, 45.0})
+            cache->imageForTransform(m_gradient, QTransform().rotate(angle).scale(0.3, 0.3),
+                                     ImageCache::FinalRender, &image, &imageTransform);
+        batch.prepare();
+        cache->imageForTransform(m_gradient, QTransform().rotate(25).scale(0.3, 0.3),
+                                 ImageCache::FinalRender, &image, &imageTransform);
+    }
+    pool->setMaxThreadCount(threads);
+    QVERIFY(!image.isNull());
 }
 
 void TestImageCache::finalRenderingOfAReducedDecode_data()
