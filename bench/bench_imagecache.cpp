@@ -1,15 +1,26 @@
-// Image cache figures: bulk loading against a plain parallel decode, screen
-// lookups, final rendering against one smooth QPainter draw, and memory per
-// cached photo. Makes its own photos in a temporary folder.
+// Image cache figures: bulk loading against plain parallel full decodes,
+// screen lookups, one turned photo's final rendering against one smooth
+// QPainter draw, a whole A4 page at 300 dpi against the decode limit and
+// the 16 x 16 supersampled reference, and memory. Every timed job runs on
+// one pool thread and on all of them. Makes its own 24-megapixel photos in
+// a temporary folder.
 //
-//   bench_imagecache [photos per size, default 6]
+//   bench_imagecache [photos, default 20] [runs per figure, default 3]
 
+#include "document/document.h"
 #include "document/imagecache.h"
 #include "document/imagesource.h"
+#include "document/pagesize.h"
+#include "document/theme.h"
+#include "document/scene/scene.h"
+#include "document/photorenderer.h"
+#include "document/scene/scenelayer.h"
+#include "referencerender.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QGraphicsItem>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -66,23 +77,161 @@ void resetPeak()
         file.write("5");
 }
 
-double median(QList<double> values)
+struct Range
+{
+    double low = 0, median = 0, high = 0;
+    QString text(const char* unit, int decimals = 2) const
+    {
+        return QStringLiteral("%1 %4 (%2-%3)").arg(median, 0, 'f', decimals).arg(low, 0, 'f', decimals)
+            .arg(high, 0, 'f', decimals).arg(QLatin1String(unit));
+    }
+};
+
+Range range(QList<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    return Range{values.first(), values.at(values.size() / 2), values.last()};
 }
 
 template <class F>
-double medianMs(int runs, F f)
+Range seconds(int runs, F f)
 {
     QList<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        f();
-        times << timer.nsecsElapsed() / 1e6;
+        f(i);
+        times << timer.nsecsElapsed() / 1e9;
     }
-    return median(times);
+    return range(times);
+}
+
+// Ratios of two series measured in turns, so that load changes hit both.
+Range ratio(const QList<double>& a, const QList<double>& b)
+{
+    QList<double> values;
+    for (int i = 0; i < a.size(); ++i)
+        values << a.at(i) / b.at(i);
+    return range(values);
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+void setThreads(int threads)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+}
+
+// A URL of the file that the cache has not seen yet: the query makes it a
+// new key, the local path stays the same.
+QUrl freshUrl(const QString& path, const QString& tag)
+{
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setQuery(QStringLiteral("run=") + tag);
+    return url;
+}
+
+// The page: photos placed by transform, half of them cropped. In reference
+// mode a photo paints the precomputed reference pixels instead, after a
+// pass that records where it lands.
+struct Placement
+{
+    QString path;
+    QPointF centre;
+    double angle = 0;
+    double scale = 1;
+    QRectF crop; // in the photo's pixels; null for none
+};
+
+struct ReferencePage
+{
+    bool active = false;
+    QVector<QTransform> toDevice;
+    QVector<QRect> rect;
+    QVector<QImage> image;
+};
+
+ReferencePage referencePage;
+
+class PhotoItem : public QGraphicsItem
+{
+public:
+    PhotoItem(int index, const Placement& placement, QGraphicsItem* parent)
+        : QGraphicsItem(parent), m_index(index), m_crop(placement.crop),
+          m_source(new ImageSource)
+    {
+        m_source->_setSource(QUrl::fromLocalFile(placement.path));
+        const QSizeF size = m_source->size();
+        setTransform(QTransform()
+                         .translate(placement.centre.x(), placement.centre.y())
+                         .rotate(placement.angle)
+                         .scale(placement.scale, placement.scale)
+                         .translate(-size.width() / 2, -size.height() / 2));
+    }
+    QRectF boundingRect() const override { return QRectF(QPointF(), m_source->size()); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->save();
+        if (!m_crop.isNull())
+            appendClip(painter, m_crop);
+        if (referencePage.active) {
+            const QSizeF size = m_source->size();
+            const QTransform toDevice =
+                QTransform::fromTranslate(size.width() / 2, size.height() / 2)
+                * painter->combinedTransform();
+            referencePage.toDevice[m_index] = toDevice;
+            const QImage& image = referencePage.image.at(m_index);
+            if (!image.isNull()) {
+                painter->resetTransform();
+                painter->drawImage(referencePage.rect.at(m_index).topLeft(), image);
+            }
+        } else {
+            m_source->paint(painter, static_cast<Scene*>(scene())->renderFlags());
+        }
+        painter->restore();
+    }
+
+private:
+    int m_index;
+    QRectF m_crop;
+    QSharedPointer<ImageSource> m_source;
+};
+
+class PageTheme : public Theme
+{
+public:
+    PageTheme(Document* document, const QList<Placement>& placements)
+        : Theme(document), m_placements(placements)
+    {
+    }
+    SceneLayer* createSceneObject(QGraphicsItem* parent, Scene*) override
+    {
+        auto layer = new SceneLayer(document(), parent);
+        for (int i = 0; i < m_placements.size(); ++i)
+            new PhotoItem(i, m_placements.at(i), layer);
+        return layer;
+    }
+    void save(QDataStream&) const override {}
+    void load(QDataStream&) override {}
+
+private:
+    QList<Placement> m_placements;
+};
+
+QImage renderPage(Document* document, const QSize& size)
+{
+    QImage page(size, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter painter(&page);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    document->finalRenderContent(&painter, QRectF(QPointF(), size), QRectF());
+    return page;
 }
 
 qint64 pyramidBytes(const ImageCache::UrlInfo& info)
@@ -93,35 +242,45 @@ qint64 pyramidBytes(const ImageCache::UrlInfo& info)
     return bytes;
 }
 
-// Final rendering through the image source against one smooth draw.
+// Final rendering through the image source against one smooth draw, in
+// turns so that both see the same load.
 void compareRendering(const char* title, const QUrl& url, const QImage& photo,
-                      const QTransform& world)
+                      const QTransform& world, int runs, int threads)
 {
     ImageSource source;
     source._setSource(url);
     QImage target(2000, 1333, QImage::Format_ARGB32_Premultiplied);
-
-    const double decodeMs = medianMs(5, [&] { decode(url.toLocalFile()); });
-    const double finalMs = medianMs(5, [&] {
-        target.fill(Qt::transparent);
-        QPainter painter(&target);
-        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-        painter.setTransform(world);
-        source.paint(&painter, ImageCache::FinalRender);
-    });
-    const double simpleMs = medianMs(5, [&] {
-        target.fill(Qt::transparent);
-        QPainter painter(&target);
-        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-        painter.setTransform(world);
-        painter.drawImage(QPointF(0, 0), photo);
-    });
-    std::printf("%s\n", title);
-    std::printf("  final rendering (incl. decode): %9.1f ms\n", finalMs);
-    std::printf("  of which decoding the file:     %9.1f ms\n", decodeMs);
-    std::printf("  simple smooth draw:             %9.1f ms\n", simpleMs);
-    std::printf("  ratio final / simple:           %9.2f\n", finalMs / simpleMs);
-    std::printf("  ratio (final - decode) / simple:%9.2f\n", (finalMs - decodeMs) / simpleMs);
+    QList<double> finals, simples;
+    for (int run = 0; run < runs + 1; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        {
+            target.fill(Qt::transparent);
+            QPainter painter(&target);
+            painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+            painter.setTransform(world);
+            source.paint(&painter, ImageCache::FinalRender);
+        }
+        const double finalS = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        {
+            target.fill(Qt::transparent);
+            QPainter painter(&target);
+            painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+            painter.setTransform(world);
+            painter.drawImage(QPointF(0, 0), photo);
+        }
+        const double simpleS = timer.nsecsElapsed() / 1e9;
+        if (run == 0)
+            continue; // warming up
+        finals << finalS;
+        simples << simpleS;
+    }
+    std::printf("%s, %d thread(s)\n", title, threads);
+    std::printf("  final rendering (incl. decode): %s\n",
+                qPrintable(range(finals).text("s", 3)));
+    std::printf("  one smooth QPainter draw:       %s\n", qPrintable(range(simples).text("s", 3)));
+    std::printf("  ratio final / smooth draw:      %s\n", qPrintable(ratio(finals, simples).text("x", 1)));
 }
 
 } // namespace
@@ -130,112 +289,206 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const int perSize = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 6;
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int count = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 20;
+    const int runs = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 3;
+    const int allThreads = QThread::idealThreadCount();
 
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 1;
     }
-
-    // 24-megapixel and 12-megapixel JPEGs, written in parallel.
-    struct Spec { QString path; QSize size; int seed; };
-    QList<Spec> specs;
-    for (int i = 0; i < perSize; ++i) {
-        specs << Spec{dir.filePath(QStringLiteral("24mp-%1.jpg").arg(i)), QSize(6000, 4000), i};
-        specs << Spec{dir.filePath(QStringLiteral("12mp-%1.jpg").arg(i)), QSize(4000, 3000), i};
-    }
-    std::printf("Writing %d photos (%d of 6000x4000, %d of 4000x3000)...\n", int(specs.size()),
-                perSize, perSize);
+    std::printf("Load average before: %s; %d cores; %d runs per figure\n",
+                qPrintable(loadAverage()), allThreads, runs);
+    std::printf("Writing %d photos of 6000x4000...\n", count);
     std::fflush(stdout);
-    QtConcurrent::blockingMap(specs, [](const Spec& spec) {
-        makePhoto(spec.size.width(), spec.size.height(), spec.seed).save(spec.path, "JPG", 90);
-    });
-    QList<QUrl> urls;
     QStringList paths;
-    for (const Spec& spec : specs) {
-        urls << QUrl::fromLocalFile(spec.path);
-        paths << spec.path;
-    }
-    // Warm the file system cache so both loaders read from memory.
+    for (int i = 0; i < count; ++i)
+        paths << dir.filePath(QStringLiteral("24mp-%1.jpg").arg(i));
+    QtConcurrent::blockingMap(paths, [&paths](const QString& path) {
+        makePhoto(6000, 4000, paths.indexOf(path)).save(path, "JPG", 90);
+    });
+    // Warm the file system cache so every reader reads from memory.
     for (const QString& path : paths) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         file.readAll();
     }
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    std::printf("Global thread pool: %d threads\n\n", threads);
-
-    // 1. Bulk loading against the decode limit.
-    resetPeak();
-    const qint64 rssBeforeDecode = statusField("VmRSS");
-    QElapsedTimer timer;
-    timer.start();
-    const QList<QImage> decoded = QtConcurrent::blockingMapped(paths, decode);
-    const double decodeS = timer.nsecsElapsed() / 1e9;
-    const qint64 decodePeak = statusField("VmHWM") - rssBeforeDecode;
-    int decodedCount = 0;
-    for (const QImage& image : decoded)
-        decodedCount += image.isNull() ? 0 : 1;
-
     ImageCache* cache = ImageSource::cache();
-    resetPeak();
-    const qint64 rssBeforeLoad = statusField("VmRSS");
-    timer.restart();
-    QFuture<QUrl> future = cache->concurentAppendImages(urls);
-    future.waitForFinished();
-    const double loadS = timer.nsecsElapsed() / 1e9;
-    const qint64 loadPeak = statusField("VmHWM") - rssBeforeLoad;
-    const qint64 loadRetained = statusField("VmRSS") - rssBeforeLoad;
-    const int n = urls.size();
+    const auto decodeAll = [&paths] {
+        QtConcurrent::blockingMap(paths, [](const QString& path) { decode(path); });
+    };
 
-    std::printf("1. Bulk loading of %d photos\n", n);
-    std::printf("  plain parallel decode:  %7.2f s  %7.2f photos/s  (%d decoded)\n", decodeS,
-                decodedCount / decodeS, decodedCount);
-    std::printf("  cache bulk load:        %7.2f s  %7.2f photos/s  (%d cached)\n", loadS,
-                future.resultCount() / loadS, future.resultCount());
-    std::printf("  ratio cache / decode (photos/s): %.2f\n\n",
-                (future.resultCount() / loadS) / (decodedCount / decodeS));
+    // 1. Bulk loading against plain parallel full decodes, in turns.
+    std::printf("\n1. Bulk loading of %d photos of 24 MP\n", count);
+    int tag = 0;
+    for (int threads : {1, allThreads}) {
+        setThreads(threads);
+        QList<double> decodes, loads;
+        double perThreadMiB = 0;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            decodeAll();
+            decodes << timer.nsecsElapsed() / 1e9;
+            QList<QUrl> urls;
+            for (const QString& path : paths)
+                urls << freshUrl(path, QString::number(++tag));
+            resetPeak();
+            const qint64 before = statusField("VmRSS");
+            timer.restart();
+            QFuture<QUrl> future = cache->concurentAppendImages(urls);
+            future.waitForFinished();
+            loads << timer.nsecsElapsed() / 1e9;
+            const qint64 peak = statusField("VmHWM") - before;
+            const qint64 kept = statusField("VmRSS") - before;
+            perThreadMiB = qMax(perThreadMiB, (peak - kept) / 1024.0 / threads);
+            if (future.resultCount() != count)
+                std::printf("  (only %d of %d loaded)\n", future.resultCount(), count);
+        }
+        std::printf("  %d thread(s): plain full decodes %s, bulk load %s\n", threads,
+                    qPrintable(range(decodes).text("s")), qPrintable(range(loads).text("s")));
+        std::printf("     photos/s, bulk load against full decodes: %s\n",
+                    qPrintable(ratio(decodes, loads).text("x")));
+        std::printf("     peak memory per loading thread above what is kept: %.1f MiB\n",
+                    perThreadMiB);
+    }
+    {
+        // Level 0 against the one made from the whole decode.
+        const QUrl url = freshUrl(paths.first(), QStringLiteral("level0"));
+        cache->concurentAppendImages({url}).waitForFinished();
+        QImage level0;
+        QTransform t;
+        cache->imageForTransform(url, QTransform(), 0, &level0, &t);
+        const ImageCache::UrlInfo whole(decode(paths.first()), cache->weightLimit());
+        std::printf("  level 0 (%dx%d) against one from the whole decode: %.1f dB\n",
+                    level0.width(), level0.height(),
+                    ReferenceRender::psnr(level0, whole.levels.last().image));
+    }
+    setThreads(allThreads);
 
     // 2. Screen lookups.
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    cache->concurentAppendImages(urls).waitForFinished();
     const int lookups = 200000;
     QImage image;
     QTransform imageTransform;
     const QTransform views[] = {QTransform::fromScale(0.15, 0.15),
                                 QTransform().rotate(12).scale(0.05, 0.05),
                                 QTransform::fromScale(0.6, 0.6)};
+    std::printf("\n");
     for (int flags : {0, int(ImageCache::FastRender)}) {
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         for (int i = 0; i < lookups; ++i)
-            cache->imageForTransform(urls.at(i % n), views[i % 3], flags, &image, &imageTransform);
+            cache->imageForTransform(urls.at(i % count), views[i % 3], flags, &image,
+                                     &imageTransform);
         const double ns = double(timer.nsecsElapsed()) / lookups;
-        std::printf("2. Screen lookup%s: %.2f us per lookup (%d lookups over %d photos)\n",
-                    flags ? " (fast drawing)" : "", ns / 1000, lookups, n);
+        std::printf("2. Screen lookup%s: %.2f us per lookup\n", flags ? " (fast drawing)" : "",
+                    ns / 1000);
     }
-    std::printf("\n");
 
-    // 3. Final rendering of one 24-megapixel photo into 2000 x 1333.
-    const QImage photo = decoded.first();
-    QTransform rotated;
-    rotated.translate(1000, 666.5).rotate(10).scale(1 / 3.0, 1 / 3.0).translate(-3000, -2000);
-    compareRendering("3a. Final rendering, rotated 10 degrees, 6000x4000 into 2000x1333",
-                     urls.first(), photo, rotated);
-    compareRendering("3b. Final rendering, pure scale 1/3, 6000x4000 into 2000x1333",
-                     urls.first(), photo, QTransform::fromScale(1 / 3.0, 1 / 3.0));
+    // 3. One photo of 24 MP into 2000 x 1333.
     std::printf("\n");
+    {
+        const QImage photo = decode(paths.first());
+        QTransform rotated;
+        rotated.translate(1000, 666.5).rotate(10).scale(1 / 3.0, 1 / 3.0).translate(-3000, -2000);
+        for (int threads : {1, allThreads}) {
+            setThreads(threads);
+            compareRendering("3a. Turned 10 degrees, 6000x4000 into 2000x1333", urls.first(),
+                             photo, rotated, runs, threads);
+            compareRendering("3b. Pure scale 1/3, 6000x4000 into 2000x1333", urls.first(),
+                             photo, QTransform::fromScale(1 / 3.0, 1 / 3.0), runs, threads);
+        }
+        setThreads(allThreads);
+    }
 
-    // 4. Memory per cached photo.
-    const qint64 bytes24 = pyramidBytes(ImageCache::UrlInfo(decoded.at(0), cache->weightLimit()));
-    const qint64 bytes12 = pyramidBytes(ImageCache::UrlInfo(decoded.at(1), cache->weightLimit()));
-    std::printf("4. Memory of the cache per photo\n");
-    std::printf("  pyramid pixels kept, 24 MP photo:   %7.2f MiB\n", bytes24 / 1048576.0);
-    std::printf("  pyramid pixels kept, 12 MP photo:   %7.2f MiB\n", bytes12 / 1048576.0);
-    std::printf("  resident growth after bulk load:    %7.2f MiB per photo\n",
-                loadRetained / 1024.0 / n);
-    std::printf("  peak resident growth during load:   %7.2f MiB per photo (%.0f MiB in all)\n",
-                loadPeak / 1024.0 / n, loadPeak / 1024.0);
-    std::printf("  peak of the plain decode, for scale: %6.0f MiB in all (it keeps every photo)\n",
-                decodePeak / 1024.0);
+    // 4. An A4 page at 300 dpi with the photos at angles from -90 to 180
+    //    degrees, every other one cropped.
+    const QSize pageSize(3508, 2480);
+    QList<Placement> placements;
+    const int columns = 5;
+    const int rows = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i) {
+        Placement p;
+        p.path = paths.at(i);
+        p.centre = QPointF((i % columns + 0.5) * pageSize.width() / columns,
+                           (i / columns + 0.5) * pageSize.height() / rows);
+        p.angle = -90 + 270.0 * i / qMax(1, count - 1);
+        p.scale = 0.9 * pageSize.width() / columns / 6000;
+        if (i % 2)
+            p.crop = QRectF(900, 700, 4000, 2500);
+        placements << p;
+    }
+    Document document;
+    document.setPageSize(PageSize(PageSize::Pixel, pageSize));
+    document.setTheme(new PageTheme(&document, placements));
+
+    std::printf("\n4. A4 page at 300 dpi (%dx%d), %d photos of 24 MP\n", pageSize.width(),
+                pageSize.height(), count);
+    QImage page;
+    qint64 pagePeakMiB = 0;
+    for (int threads : {1, allThreads}) {
+        setThreads(threads);
+        QList<double> pages, limits;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            decodeAll();
+            limits << timer.nsecsElapsed() / 1e9;
+            resetPeak();
+            const qint64 before = statusField("VmRSS");
+            timer.restart();
+            page = renderPage(&document, pageSize);
+            pages << timer.nsecsElapsed() / 1e9;
+            pagePeakMiB = qMax(pagePeakMiB, (statusField("VmHWM") - before) / 1024);
+        }
+        std::printf("  %d thread(s): page %s, decode limit (%d full decodes) %s\n", threads,
+                    qPrintable(range(pages).text("s")), count, qPrintable(range(limits).text("s")));
+        std::printf("     page / decode limit: %s\n", qPrintable(ratio(pages, limits).text("")));
+    }
+    setThreads(allThreads);
+    std::printf("  peak memory of a page rendering above the start: %lld MiB\n", pagePeakMiB);
+
+    // The reference page: where each photo lands, then its 16 x 16
+    // supersampled pixels, drawn through the same clips.
+    referencePage.active = true;
+    referencePage.toDevice.resize(count);
+    referencePage.rect.resize(count);
+    referencePage.image.resize(count);
+    renderPage(&document, pageSize);
+    QVector<int> indexes;
+    for (int i = 0; i < count; ++i) {
+        referencePage.rect[i] = PhotoRenderer::deviceBounds(QSizeF(6000, 4000),
+                                                            referencePage.toDevice.at(i))
+                                & QRect(QPoint(), pageSize);
+        indexes << i;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QtConcurrent::blockingMap(indexes, [&paths](int i) {
+        referencePage.image[i] = ReferenceRender::render(
+            decode(paths.at(i)), referencePage.toDevice.at(i), referencePage.rect.at(i));
+    });
+    const QImage reference = renderPage(&document, pageSize);
+    referencePage.active = false;
+    std::printf("  PSNR against the 16 x 16 supersampled reference: %.2f dB (reference took %.0f s)\n",
+                ReferenceRender::psnr(page, reference), timer.nsecsElapsed() / 1e9);
+    if (qEnvironmentVariableIsSet("BENCH_PAGE_FOLDER")) {
+        const QString folder = qEnvironmentVariable("BENCH_PAGE_FOLDER");
+        page.save(folder + QStringLiteral("/page.png"));
+        reference.save(folder + QStringLiteral("/reference.png"));
+    }
+
+    // 5. Memory per cached photo.
+    const qint64 bytes24 = pyramidBytes(ImageCache::UrlInfo(decode(paths.first()),
+                                                            cache->weightLimit()));
+    std::printf("\n5. Pyramid pixels kept per 24 MP photo: %.2f MiB\n", bytes24 / 1048576.0);
+    std::printf("\nLoad average after: %s\n", qPrintable(loadAverage()));
     return 0;
 }

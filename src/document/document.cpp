@@ -136,11 +136,12 @@ Scene* Document::createScene(QObject* parent)
 }
 
 void Document::finalRenderContent(QPainter* painter, const QRectF& target,
-                                  const QRectF& normalizedSource)
+                                  const QRectF& normalizedSource,
+                                  QList<QUrl>* lowResolutionPhotos)
 {
     QScopedPointer<Scene> scene(createScene(nullptr));
     scene->setRenderFlag(Scene::FinalRender, true);
-    scene->renderDocument(painter, target, normalizedSource);
+    scene->renderDocument(painter, target, normalizedSource, lowResolutionPhotos);
 }
 
 QString Document::fileFilter()

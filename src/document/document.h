@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QSizeF>
+#include <QUrl>
 
 class ImageList;
 class QDataStream;
@@ -59,8 +61,11 @@ public:
     Scene* createScene(QObject* parent);
     // Renders the part of the page given in fractions of the page (a null
     // rectangle for the whole page) into target, in export quality.
+    // lowResolutionPhotos, when given, gets the photos that had to come from
+    // the copy shown on screen because their files no longer decode.
     void finalRenderContent(QPainter* painter, const QRectF& target,
-                            const QRectF& normalizedSource);
+                            const QRectF& normalizedSource,
+                            QList<QUrl>* lowResolutionPhotos = nullptr);
 
     static QString fileFilter();
     bool mimeAcceptible(const QMimeData* data) const;

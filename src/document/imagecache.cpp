@@ -1,5 +1,7 @@
 #include "imagecache.h"
+#include "finalrenderbatch.h"
 #include "imagesource.h"
+#include "photorenderer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,9 +58,6 @@ bool openRegularFile(const QString& path, QFile* file)
 #endif
 }
 
-constexpr int TileSize = 64;
-constexpr int Supersampling = 16;
-
 // Rounds up to an int without leaving the int range.
 int ceilToInt(double value)
 {
@@ -78,33 +77,12 @@ bool fitsImage(double width, double height)
     return qMax(width, 1.0) * qMax(height, 1.0) * 4 <= double(std::numeric_limits<int>::max());
 }
 
+double fixedShare(const QSize&, double share)
+{
+    return share;
+}
+
 } // namespace
-
-// One tile job of a supersampled rendering.
-struct TransformedImageSourceStruct
-{
-    const QImage* image = nullptr;
-    QTransform transform;
-    QRect tile;
-    int supersampling = Supersampling;
-    QSize targetSize;
-};
-
-// One rendered tile.
-struct TransformationResult
-{
-    QImage image;
-    QRect tile;
-    QSize targetSize;
-    QTransform transform;
-};
-
-// The whole rendering, assembled tile by tile.
-struct PixmapCachingResults
-{
-    QTransform transform;
-    QImage image;
-};
 
 // ---------------------------------------------------------------- Factor
 
@@ -150,77 +128,7 @@ QSize ImageCache::Factor::transformedSize(const QSizeF& size) const
     return QSize(side(scale * w * cos, scale * h * sin), side(scale * w * sin, scale * h * cos));
 }
 
-// ------------------------------------------------------ tile rendering
-
-static QList<TransformedImageSourceStruct> performList(const QImage* image, const QTransform& t)
-{
-    const QSize target = ImageCache::Factor(t).transformedSize(image->size());
-    QList<TransformedImageSourceStruct> jobs;
-    // A rendering no image can hold would only be thrown away tile by tile.
-    if (target.isEmpty() || !fitsImage(target.width(), target.height()))
-        return jobs;
-    const int columns = (target.width() + TileSize - 1) / TileSize;
-    const int rows = (target.height() + TileSize - 1) / TileSize;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            TransformedImageSourceStruct job;
-            job.image = image;
-            job.transform = t;
-            job.tile = QRect(c * TileSize, r * TileSize, TileSize, TileSize);
-            job.supersampling = Supersampling;
-            job.targetSize = target;
-            jobs.append(job);
-        }
-    }
-    return jobs;
-}
-
-static TransformationResult transformTitle(const TransformedImageSourceStruct& job)
-{
-    const int side = qRound(double(TileSize) * job.supersampling);
-    QImage big(side, side, QImage::Format_ARGB32);
-    big.fill(Qt::transparent);
-    {
-        QPainter painter(&big);
-        painter.scale(job.supersampling, job.supersampling);
-        painter.translate(-job.tile.x(), -job.tile.y());
-        painter.translate(job.targetSize.width() / 2.0, job.targetSize.height() / 2.0);
-        painter.setTransform(job.transform, true);
-        const QImage& source = *job.image;
-        painter.drawImage(QPointF(std::trunc(-source.width() / 2.0),
-                                  std::trunc(-source.height() / 2.0)),
-                          source);
-    }
-    TransformationResult result;
-    result.image = big.scaled(job.tile.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    result.tile = job.tile;
-    result.targetSize = job.targetSize;
-    result.transform = job.transform;
-    return result;
-}
-
-static void putTitle(PixmapCachingResults& results, const TransformationResult& tile)
-{
-    if (results.image.isNull()) {
-        results.image = QImage(tile.targetSize, QImage::Format_ARGB32);
-        results.image.fill(Qt::transparent);
-        results.transform = tile.transform;
-    }
-    QPainter painter(&results.image);
-    // Tiles do not overlap: copy, do not blend over the transparent fill.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(tile.tile.topLeft(), tile.image);
-}
-
-static PixmapCachingResults concurentImageTransform(const QList<TransformedImageSourceStruct>& jobs)
-{
-    // QtConcurrent runs on the global thread pool.
-    QFuture<PixmapCachingResults> future = QtConcurrent::mappedReduced(
-        jobs, transformTitle, putTitle,
-        QtConcurrent::UnorderedReduce | QtConcurrent::SequentialReduce);
-    future.waitForFinished();
-    return future.result();
-}
+// ------------------------------------------------------ transformed copies
 
 QImage transformedImage(const QImage& image, const QTransform& t, bool exact)
 {
@@ -237,15 +145,11 @@ QImage transformedImage(const QImage& image, const QTransform& t, bool exact)
         const QSize size(qRound(width), qRound(height));
         return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    const QList<TransformedImageSourceStruct> jobs = performList(&image, t);
-    if (jobs.isEmpty())
+    // Turned: rendered whole, centred on the origin.
+    const QRect bounds = PhotoRenderer::deviceBounds(image.size(), t);
+    if (bounds.isEmpty() || !fitsImage(bounds.width(), bounds.height()))
         return QImage();
-    if (exact)
-        return concurentImageTransform(jobs).image;
-    PixmapCachingResults results;
-    for (const TransformedImageSourceStruct& job : jobs)
-        putTitle(results, transformTitle(job));
-    return results.image;
+    return PhotoRenderer(image, image.size(), image.size(), t).render(bounds, exact);
 }
 
 // ------------------------------------------------- TransformedImage
@@ -269,11 +173,30 @@ ImageCache::TransformedImage ImageCache::TransformedImage::transformed(const Fac
 // ---------------------------------------------------------- UrlInfo
 
 ImageCache::UrlInfo::UrlInfo(const QImage& image, int weightLimit)
-    : size(image.size())
+    : UrlInfo(image, image.size(), weightLimit)
+{
+}
+
+ImageCache::UrlInfo::UrlInfo(const QImage& image, const QSize& originalSize, int weightLimit)
+    : size(image.isNull() ? QSize(0, 0) : originalSize)
 {
     Factor f0;
     f0.setWeightLimit(size, weightLimit);
-    TransformedImage level(image, f0, false);
+    TransformedImage level;
+    if (image.size() == size) {
+        level = TransformedImage(image, f0, false);
+    } else {
+        // A reduced decode: brought to the size level 0 has when it is
+        // scaled from the full photo.
+        const QSize target = size.scaled(QSize(qRound(size.width() * f0.scale),
+                                               qRound(size.height() * f0.scale)),
+                                         Qt::KeepAspectRatio);
+        level.factor = f0;
+        level.transform = f0.matrix();
+        level.image = image.size() == target
+                          ? image
+                          : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     levels.insert(f0.scale, level);
     const Factor half(0.5, 0, 1);
     for (;;) {
@@ -312,16 +235,45 @@ ImageCache::~ImageCache()
     }
 }
 
-QImage ImageCache::decode(const QUrl& url)
+ImageCache::Decoded ImageCache::decode(const QUrl& url, ShareForSize share, double argument)
 {
+    Decoded decoded;
     QFile file;
     if (!openRegularFile(url.toLocalFile(), &file))
-        return QImage();
+        return decoded;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     // A photo's size is its stored size; orientation tags are not applied.
     reader.setAutoTransform(false);
-    return reader.read();
+    const QSize fileSize = reader.size();
+    int divisor = 1;
+    // JPEG decodes an exact half, quarter or eighth for a fraction of the
+    // cost of the whole.
+    if (share && !fileSize.isEmpty() && reader.format() == "jpeg") {
+        const double keep = share(fileSize, argument);
+        while (divisor < 8 && 1.0 / (2 * divisor) >= keep && fileSize.width() / (2 * divisor) > 0
+               && fileSize.height() / (2 * divisor) > 0)
+            divisor *= 2;
+        // Asked for the whole reduced pixels only: the reader then decodes at
+        // exactly 1/divisor and stretches the last partial pixel's share.
+        if (divisor > 1)
+            reader.setScaledSize(QSize(fileSize.width() / divisor, fileSize.height() / divisor));
+    }
+    decoded.image = reader.read();
+    if (decoded.image.isNull())
+        return decoded;
+    decoded.fileSize = fileSize.isValid() && divisor > 1 ? fileSize : decoded.image.size();
+    const auto covered = [divisor](int side) { return double((side + divisor - 1) / divisor) * divisor; };
+    decoded.coverage = QSizeF(covered(decoded.fileSize.width()), covered(decoded.fileSize.height()));
+    return decoded;
+}
+
+double ImageCache::levelZeroShare(const QSize& fileSize, double weightLimit)
+{
+    // Twice level 0's resolution.
+    Factor f0;
+    f0.setWeightLimit(fileSize, int(weightLimit));
+    return std::min(1.0, 2 * f0.scale);
 }
 
 QSize ImageCache::headerSize(const QUrl& url)
@@ -337,17 +289,76 @@ QSize ImageCache::headerSize(const QUrl& url)
 }
 
 bool ImageCache::imageForTransform(const QUrl& url, const QTransform& deviceTransform,
-                                   int renderFlags, QImage* image, QTransform* imageTransform)
+                                   int renderFlags, QImage* image, QTransform* imageTransform,
+                                   const QRectF& visibleRect)
 {
-    const Factor factor(deviceTransform);
     if (!(renderFlags & FinalRender))
-        return imageForFactor(url, factor, renderFlags, image, imageTransform);
+        return imageForFactor(url, Factor(deviceTransform), renderFlags, image, imageTransform);
 
-    const QTransform matrix = factor.matrix();
-    *image = transformedImage(decode(url), matrix, true);
+    FinalRequest request;
+    request.url = url;
+    request.photoSize = originalSize(url);
+    request.toDevice = deviceTransform;
+    request.rect = PhotoRenderer::deviceBounds(request.photoSize, deviceTransform);
+    if (!visibleRect.isNull())
+        request.rect &= visibleRect.toAlignedRect();
+    // The image's centre sits on the rectangle's centre, so drawing it back
+    // is a whole-pixel move.
+    const QPointF centre(request.rect.x() + request.rect.width() / 2.0,
+                         request.rect.y() + request.rect.height() / 2.0);
+    *imageTransform = deviceTransform * QTransform::fromTranslate(-centre.x(), -centre.y());
+    *image = QImage();
+    if (request.rect.isEmpty())
+        return true;
+    if (m_batch) {
+        if (m_batch->isCollecting()) {
+            m_batch->add(request);
+            return true;
+        }
+        if (m_batch->take(request, image))
+            return true;
+    }
+    const FinalImage rendered = renderFinal(request, true);
+    *image = rendered.image;
+    if (rendered.lowResolution && m_batch)
+        m_batch->noteLowResolution(url);
+    // Between photos of an export the window keeps repainting.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    *imageTransform = matrix;
     return true;
+}
+
+ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool parallel) const
+{
+    FinalImage result;
+    if (request.rect.isEmpty() || request.photoSize.isEmpty())
+        return result;
+    QImage source;
+    QSizeF span;
+    const double share = PhotoRenderer::neededShare(request.toDevice);
+    const Decoded decoded = decode(request.url, fixedShare, share);
+    if (!decoded.image.isNull()) {
+        // The file as it is now, stretched onto the size the document knows
+        // (it may have been replaced or turned since).
+        span = QSizeF(request.photoSize.width() * decoded.coverage.width()
+                          / decoded.fileSize.width(),
+                      request.photoSize.height() * decoded.coverage.height()
+                          / decoded.fileSize.height());
+        source = decoded.image;
+    } else {
+        // Gone or broken: the best copy the screen has.
+        QMutexLocker locker(&m_dataMutex);
+        const Table::const_iterator entry = m_data.constFind(request.url);
+        if (entry != m_data.constEnd() && !entry->levels.isEmpty())
+            source = entry->levels.last().image;
+        span = request.photoSize;
+        result.lowResolution = !source.isNull();
+    }
+    if (source.isNull())
+        return result;
+    source = PhotoRenderer::prepareSource(source, span, request.toDevice);
+    result.image = PhotoRenderer(source, span, request.photoSize, request.toDevice)
+                       .render(request.rect, parallel);
+    return result;
 }
 
 bool ImageCache::imageForFactor(const QUrl& url, const Factor& factor, int renderFlags,
@@ -405,9 +416,13 @@ ImageCache::Table::iterator ImageCache::readImage(QMutexLocker& locker, const QU
     // thread farms its work out to the global pool, whose threads may be
     // bulk loaders waiting for this very lock.
     locker.unlock();
-    if (image.isNull())
-        image = decode(url);
-    const UrlInfo info(image, m_weightLimit);
+    QSize size = image.size();
+    if (image.isNull()) {
+        const Decoded decoded = decode(url, levelZeroShare, m_weightLimit);
+        image = decoded.image;
+        size = decoded.fileSize;
+    }
+    const UrlInfo info(image, size, m_weightLimit);
     locker.relock();
     return m_data.insert(url, info);
 }
@@ -417,10 +432,11 @@ bool ImageCache::loadImageFunction(const QUrl& url)
     ImageCache* cache = ImageSource::cache();
     if (cache->isCached(url))
         return true;
-    const QImage image = decode(url);
-    if (image.isNull())
+    // Decoded at a reduced size that keeps twice level 0's resolution.
+    const Decoded decoded = decode(url, levelZeroShare, cache->m_weightLimit);
+    if (decoded.image.isNull())
         return false;
-    UrlInfo info(image, cache->m_weightLimit);
+    UrlInfo info(decoded.image, decoded.fileSize, cache->m_weightLimit);
     QMutexLocker locker(&m_dataMutex);
     cache->m_data.insert(url, info);
     return true;

@@ -7,19 +7,21 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QTransform>
 #include <QUrl>
 
+class FinalRenderBatch;
 class QPainter;
 class QPainterPath;
-class QRectF;
-class QSizeF;
 
 // Every photo of every open document, decoded once per URL for the whole
 // run. Screen painting gets a copy from a pyramid of halved copies; final
-// rendering (export, print) decodes the file again and renders it under the
-// exact painter transform.
+// rendering (export, print) decodes the file again, at the resolution the
+// device needs, and renders it straight into device pixels.
 class ImageCache : public QObject
 {
     Q_OBJECT
@@ -69,6 +71,26 @@ public:
 
         UrlInfo() = default;
         UrlInfo(const QImage& image, int weightLimit);
+        // From a decode that may be reduced: image covers the whole photo of
+        // originalSize pixels.
+        UrlInfo(const QImage& image, const QSize& originalSize, int weightLimit);
+    };
+
+    // One photo of a final rendering.
+    struct FinalRequest
+    {
+        QUrl url;
+        QSize photoSize;     // the size the document knows
+        QTransform toDevice; // the photo's centred coordinates -> device pixels
+        QRect rect;          // the device pixels wanted
+    };
+
+    // The device pixels of a request. lowResolution: the file no longer
+    // decodes and the pixels come from the best cached copy.
+    struct FinalImage
+    {
+        QImage image;
+        bool lowResolution = false;
     };
 
     explicit ImageCache(QObject* parent = nullptr);
@@ -77,8 +99,19 @@ public:
     // An image of the photo, centred on the origin, suited to the painter's
     // transform, and the transform from photo pixels to its pixels. A photo
     // not yet cached is decoded now; an unreadable one yields a null image.
+    // A final rendering covers only the device pixels of visibleRect (all
+    // the photo's when it is null), each exactly: drawn back through the
+    // inverse of imageTransform, the image lands on whole device pixels.
     bool imageForTransform(const QUrl& url, const QTransform& deviceTransform, int renderFlags,
-                           QImage* image, QTransform* imageTransform);
+                           QImage* image, QTransform* imageTransform,
+                           const QRectF& visibleRect = QRectF());
+    // Renders one photo for a final rendering; thread-safe. parallel splits
+    // the rows over the global pool: only for a caller outside the pool,
+    // whose threads would otherwise wait for each other.
+    FinalImage renderFinal(const FinalRequest& request, bool parallel) const;
+    // While a batch is set, final renderings go through it (GUI thread only).
+    void setFinalRenderBatch(FinalRenderBatch* batch) { m_batch = batch; }
+    FinalRenderBatch* finalRenderBatch() const { return m_batch; }
     // The file's pixel size, 0 x 0 when it does not decode.
     QSize originalSize(const QUrl& url);
     // The pixel size without decoding anything: the cached size, else what
@@ -104,16 +137,31 @@ private:
     Table::iterator findOrLoad(QMutexLocker& locker, const QUrl& url);
     Table::iterator readImage(QMutexLocker& locker, const QUrl& url, QImage image);
     static bool loadImageFunction(const QUrl& url);
-    static QImage decode(const QUrl& url);
+
+    // A decoded file and the part of the file it covers, in file pixels: a
+    // reduced decode of a side that is not a multiple of the reduction
+    // covers a little more than the file.
+    struct Decoded
+    {
+        QImage image;
+        QSize fileSize;
+        QSizeF coverage;
+    };
+    // share(file size) is the least share of the file's resolution to keep;
+    // JPEG files are then decoded at an exact half, quarter or eighth.
+    using ShareForSize = double (*)(const QSize& fileSize, double argument);
+    static Decoded decode(const QUrl& url, ShareForSize share = nullptr, double argument = 0);
+    static double levelZeroShare(const QSize& fileSize, double weightLimit);
 
     static QMutex m_dataMutex;
     Table m_data;
     const int m_weightLimit = DefaultWeightLimit;
+    FinalRenderBatch* m_batch = nullptr;
 };
 
 // The photo rendered under t: a copy for the identity, a smooth scale for a
-// pure scale, otherwise 64 x 64 tiles supersampled 16 times (in parallel on
-// the global pool when exact). The result is centred on t's origin.
+// pure scale, otherwise 4 x 4 supersampled (in parallel on the global pool
+// when exact). The result is centred on t's origin.
 QImage transformedImage(const QImage& image, const QTransform& t, bool exact);
 
 // Intersect the painter's clip with the rectangle or path.

@@ -116,8 +116,18 @@ void ImageSource::paint(QPainter* painter, int renderFlags) const
 
     QImage image;
     QTransform imageTransform;
-    cache()->imageForTransform(m_source, painter->worldTransform(), renderFlags, &image,
-                               &imageTransform);
+    // A final rendering covers only the device pixels the clip lets through.
+    const QTransform toDevice = painter->combinedTransform();
+    QRectF visible;
+    if ((renderFlags & ImageCache::FinalRender) && painter->device()) {
+        visible = QRectF(0, 0, painter->device()->width(), painter->device()->height());
+        if (painter->hasClipping())
+            visible &= toDevice.mapRect(painter->clipBoundingRect());
+        // Nothing visible: an empty rectangle that is not null.
+        if (visible.isEmpty())
+            visible = QRectF(0, 0, 0, 1);
+    }
+    cache()->imageForTransform(m_source, toDevice, renderFlags, &image, &imageTransform, visible);
     painter->setTransform(imageTransform.inverted(), true);
     if (renderFlags & ImageCache::FastRender)
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -1,7 +1,10 @@
 #include "testmain.h"
 
+#include "document/finalrenderbatch.h"
 #include "document/imagecache.h"
 #include "document/imagesource.h"
+#include "document/photorenderer.h"
+#include "referencerender.h"
 
 #include <QFuture>
 #include <QPainter>
@@ -41,6 +44,50 @@ QImage gradientPhoto(int w, int h)
             line[x] = qRgb(40 + 180 * x / qMax(1, w - 1), 40 + 180 * y / qMax(1, h - 1), 128);
     }
     return image;
+}
+
+// Smooth colour with sharp detail a few pixels wide, so that resampling
+// twice or a shift of a fraction of a pixel shows.
+QImage detailedPhoto(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const bool mark = ((x / 6) + (y / 5)) % 3 == 0;
+            line[x] = qRgb(30 + 190 * x / qMax(1, w - 1), 30 + 190 * y / qMax(1, h - 1),
+                           mark ? 230 : 40);
+        }
+    }
+    return image;
+}
+
+// A large photo drawn by Qt (quick even in an instrumented build): a small
+// detailed tile repeated under a gradient.
+QImage largePhoto(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QBrush(detailedPhoto(37, 23)));
+    QLinearGradient gradient(0, 0, w, h);
+    gradient.setColorAt(0, QColor(250, 40, 20));
+    gradient.setColorAt(1, QColor(20, 90, 250));
+    painter.setOpacity(0.5);
+    painter.fillRect(image.rect(), gradient);
+    return image;
+}
+
+// The rectangle of pixels at least half covered.
+QRect coveredRect(const QImage& image)
+{
+    QRect covered;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) >= 128)
+                covered |= QRect(x, y, 1, 1);
+        }
+    }
+    return covered;
 }
 
 QString sizesText(const ImageCache::UrlInfo& info)
@@ -150,13 +197,23 @@ private slots:
     void sizeFromTheHeaderDecodesNothing();
 
     void finalRenderingAtScaleOneIsTheFileAsItIsNow();
-    void finalRendering_data();
-    void finalRendering();
+    void finalRenderingMatchesTheReference_data();
+    void finalRenderingMatchesTheReference();
+    void finalRenderingCoversOnlyTheVisiblePart();
+    void finalRenderingOfAChangedFile_data();
+    void finalRenderingOfAChangedFile();
+    void finalRenderingOfAGoneFile_data();
+    void finalRenderingOfAGoneFile();
+    void batchHandsOutWhatItPrepared();
+    void batchOfMorePhotosThanPoolThreads();
+    void finalRenderingOfAReducedDecode_data();
+    void finalRenderingOfAReducedDecode();
     void finalRenderingOfUnreadableFile();
     void finalRenderingTooLargeForAnImage_data();
     void finalRenderingTooLargeForAnImage();
 
     void bulkLoadingLeavesUnreadableFilesOut();
+    void bulkLoadingDecodesAtAReducedSize();
     void concurrentBulkLoadsAndLookups();
     void cacheWaitsForRunningLoadsAtExit();
     void cacheMadeOnAWorkerThreadLivesOnTheMainThread();
@@ -487,76 +544,287 @@ void TestImageCache::finalRenderingAtScaleOneIsTheFileAsItIsNow()
     QCOMPARE(image.convertToFormat(now.format()), gradientPhoto(64, 48));
 }
 
-void TestImageCache::finalRendering_data()
+void TestImageCache::finalRenderingMatchesTheReference_data()
 {
+    QTest::addColumn<QSize>("photoSize");
     QTest::addColumn<double>("angle");
     QTest::addColumn<double>("scale");
-    QTest::addColumn<bool>("tiled");
+    QTest::addColumn<QPointF>("move");
+    QTest::addColumn<QRectF>("crop"); // in the photo's coordinates; null for none
 
-    QTest::newRow("pure scale down") << 0.0 << 0.55 << false;
-    QTest::newRow("pure scale up") << 0.0 << 1.3 << false;
-    QTest::newRow("90") << 90.0 << 1.0 << true;
-    QTest::newRow("-90 scaled") << -90.0 << 0.7 << true;
-    QTest::newRow("30 scaled") << 30.0 << 0.8 << true;
-    QTest::newRow("-30") << -30.0 << 1.0 << true;
-    QTest::newRow("200 enlarged") << 200.0 << 1.2 << true;
+    const QPointF none;
+    QTest::newRow("odd size turned") << QSize(161, 121) << 30.0 << 0.8 << none << QRectF();
+    QTest::newRow("negative angle") << QSize(160, 120) << -25.0 << 0.7 << none << QRectF();
+    QTest::newRow("past 90") << QSize(161, 121) << 120.0 << 0.6 << none << QRectF();
+    QTest::newRow("200 enlarged") << QSize(160, 121) << 200.0 << 1.1 << none << QRectF();
+    QTest::newRow("quarter turn, odd") << QSize(161, 121) << 90.0 << 1.0 << none << QRectF();
+    QTest::newRow("-90, odd, scaled") << QSize(161, 121) << -90.0 << 0.5 << none << QRectF();
+    QTest::newRow("180, odd") << QSize(161, 121) << 180.0 << 1.0 << none << QRectF();
+    QTest::newRow("270, odd, moved") << QSize(161, 121) << 270.0 << 1.0 << QPointF(0.5, 0)
+                                     << QRectF();
+    QTest::newRow("pure scale, a third") << QSize(301, 201) << 0.0 << 1 / 3.0 << none
+                                         << QRectF();
+    QTest::newRow("pure scale up") << QSize(161, 121) << 0.0 << 1.3 << none << QRectF();
+    QTest::newRow("scale 1, moved a fraction") << QSize(161, 121) << 0.0 << 1.0
+                                               << QPointF(0.3, -0.7) << QRectF();
+    QTest::newRow("crop, turned") << QSize(160, 120) << 15.0 << 0.9 << none
+                                  << QRectF(30, 20, 90, 70);
+    QTest::newRow("crop, scaled") << QSize(161, 121) << 0.0 << 0.75 << QPointF(0.25, 0.25)
+                                  << QRectF(10.5, 0, 100, 121);
 }
 
-void TestImageCache::finalRendering()
+// The photo painted through its image source, as export paints it, against
+// the reference: within the quality bound and exactly in place.
+void TestImageCache::finalRenderingMatchesTheReference()
 {
+    QFETCH(QSize, photoSize);
     QFETCH(double, angle);
     QFETCH(double, scale);
-    QFETCH(bool, tiled);
+    QFETCH(QPointF, move);
+    QFETCH(QRectF, crop);
 
-    const QSize photoSize(320, 240);
-    const QImage photo = gradientPhoto(photoSize.width(), photoSize.height());
-    QTransform placement;
-    placement.translate(250, 250).rotate(angle).scale(scale, scale);
+    const QImage photo = detailedPhoto(photoSize.width(), photoSize.height());
+    const QUrl url = writePhoto(QStringLiteral("reference-%1.png").arg(QTest::currentDataTag()),
+                                photo, "PNG");
+    ImageSource source;
+    source._setSource(url);
+    QCOMPARE(source.size(), photoSize);
 
-    // What the cache hands out for the photo centred on the origin.
-    QImage rendered;
+    const QSize deviceSize(240, 240);
+    QTransform world;
+    world.translate(120 + move.x(), 120 + move.y()).rotate(angle).scale(scale, scale);
+    world.translate(-photoSize.width() / 2.0, -photoSize.height() / 2.0);
+    const QTransform toDevice =
+        QTransform::fromTranslate(photoSize.width() / 2.0, photoSize.height() / 2.0) * world;
+
+    QImage target(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    QImage expected = target;
+    const QImage reference = ReferenceRender::render(photo, toDevice, QRect(QPoint(), deviceSize));
+    for (QImage* image : {&target, &expected}) {
+        QPainter painter(image);
+        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        painter.setTransform(world);
+        if (!crop.isNull())
+            painter.setClipRect(crop);
+        if (image == &target) {
+            source.paint(&painter, ImageCache::FinalRender);
+        } else {
+            painter.resetTransform();
+            painter.drawImage(0, 0, reference);
+        }
+    }
+
+    const double psnr = ReferenceRender::psnr(target, expected);
+    QVERIFY2(psnr >= ReferenceRender::MinimumPsnr, qPrintable(QString::number(psnr)));
+    const QPointF shift = ReferenceRender::centroid(target) - ReferenceRender::centroid(expected);
+    QVERIFY2(qAbs(shift.x()) < 0.02 && qAbs(shift.y()) < 0.02,
+             qPrintable(QStringLiteral("%1, %2").arg(shift.x()).arg(shift.y())));
+    // Upright photos have the same covered box, first column included.
+    if (std::fmod(angle, 90.0) == 0)
+        QCOMPARE(coveredRect(target), coveredRect(expected));
+}
+
+void TestImageCache::finalRenderingCoversOnlyTheVisiblePart()
+{
+    // The device rectangle is all the image holds, on whole device pixels.
+    const QTransform placement = QTransform().translate(50.25, 40.5).rotate(-33).scale(0.6, 0.6);
+    const QRectF visible(20, 10, 45, 30);
+    QImage image;
     QTransform imageTransform;
     QVERIFY(ImageSource::cache()->imageForTransform(m_gradient, placement,
-                                                    ImageCache::FinalRender, &rendered,
-                                                    &imageTransform));
-    const ImageCache::Factor factor(placement);
-    QCOMPARE(imageTransform, factor.matrix());
-    QCOMPARE(rendered.size(), factor.transformedSize(photoSize));
-    if (tiled) {
-        QCOMPARE(rendered.format(), QImage::Format_ARGB32);
-        const bool quarterTurn = std::fmod(std::fabs(angle), 90.0) == 0;
-        const QRect r = rendered.rect();
-        for (const QPoint& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
-            QCOMPARE(qAlpha(rendered.pixel(corner)) == 0, !quarterTurn);
-    }
+                                                    ImageCache::FinalRender, &image,
+                                                    &imageTransform, visible));
+    QCOMPARE(image.size(), QSize(45, 30));
+    const QTransform back = imageTransform.inverted() * placement;
+    QCOMPARE(back.type(), QTransform::TxTranslate);
+    QCOMPARE(back.map(QPointF(-image.width() / 2.0, -image.height() / 2.0)), QPointF(20, 10));
 
-    // The photo drawn through its image source against a plain smooth draw.
-    ImageSource source;
-    source._setSource(m_gradient);
-    QImage target(500, 500, QImage::Format_ARGB32_Premultiplied);
-    target.fill(Qt::transparent);
-    QImage reference = target;
-    const QTransform world = QTransform(placement).translate(-photoSize.width() / 2.0,
-                                                             -photoSize.height() / 2.0);
-    {
-        QPainter painter(&target);
-        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-        painter.setTransform(world);
-        source.paint(&painter, ImageCache::FinalRender);
+    // Nothing visible: nothing rendered.
+    QVERIFY(ImageSource::cache()->imageForTransform(m_gradient, placement,
+                                                    ImageCache::FinalRender, &image,
+                                                    &imageTransform, QRectF(500, 500, 0, 1)));
+    QVERIFY(image.isNull());
+}
+
+void TestImageCache::finalRenderingOfAChangedFile_data()
+{
+    QTest::addColumn<bool>("turned");
+    QTest::newRow("replaced by a larger copy") << false;
+    QTest::newRow("turned by another program") << true;
+}
+
+// The document knows the photo's first size; a file changed since is
+// mapped onto it.
+void TestImageCache::finalRenderingOfAChangedFile()
+{
+    QFETCH(bool, turned);
+
+    const QImage first = detailedPhoto(64, 48);
+    const QUrl url = writePhoto(QStringLiteral("changed-%1.png").arg(turned), first, "PNG");
+    ImageCache* cache = ImageSource::cache();
+    QCOMPARE(cache->originalSize(url), QSize(64, 48));
+
+    const QImage now = turned ? detailedPhoto(48, 64)
+                              : first.scaled(128, 96, Qt::IgnoreAspectRatio,
+                                             Qt::SmoothTransformation);
+    QVERIFY(now.save(url.toLocalFile(), "PNG"));
+
+    const QTransform placement = QTransform().translate(60, 50).rotate(20).scale(1.2, 1.2);
+    QImage image;
+    QTransform imageTransform;
+    QVERIFY(cache->imageForTransform(url, placement, ImageCache::FinalRender, &image,
+                                     &imageTransform));
+    const QRect rect = PhotoRenderer::deviceBounds(QSizeF(64, 48), placement);
+    QCOMPARE(image.size(), rect.size());
+    const QTransform stretched =
+        QTransform::fromScale(64.0 / now.width(), 48.0 / now.height()) * placement;
+    const double psnr = ReferenceRender::psnr(image, ReferenceRender::render(now, stretched, rect));
+    QVERIFY2(psnr >= ReferenceRender::MinimumPsnr, qPrintable(QString::number(psnr)));
+    QCOMPARE(cache->originalSize(url), QSize(64, 48));
+}
+
+void TestImageCache::finalRenderingOfAGoneFile_data()
+{
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("on demand") << false;
+    QTest::newRow("prepared in a batch") << true;
+}
+
+// A file gone since it was cached is exported from the screen's copy, and
+// the batch names it.
+void TestImageCache::finalRenderingOfAGoneFile()
+{
+    QFETCH(bool, prepared);
+
+    const QUrl url = writePhoto(QStringLiteral("gone-%1.png").arg(prepared),
+                                detailedPhoto(2000, 1000), "PNG");
+    const QUrl kept = writePhoto(QStringLiteral("kept-%1.png").arg(prepared),
+                                 detailedPhoto(90, 60), "PNG");
+    ImageCache* cache = ImageSource::cache();
+    QCOMPARE(cache->originalSize(url), QSize(2000, 1000));
+    QCOMPARE(cache->originalSize(kept), QSize(90, 60));
+    QVERIFY(QFile::remove(url.toLocalFile()));
+
+    const QTransform placement = QTransform().translate(80, 60).rotate(10).scale(0.07, 0.07);
+    FinalRenderBatch batch(cache);
+    QImage image;
+    QTransform imageTransform;
+    if (prepared) {
+        QVERIFY(cache->imageForTransform(url, placement, ImageCache::FinalRender, &image,
+                                         &imageTransform));
+        QVERIFY(image.isNull()); // only collected
+        QVERIFY(cache->imageForTransform(kept, placement, ImageCache::FinalRender, &image,
+                                         &imageTransform));
     }
+    batch.prepare();
+    QVERIFY(cache->imageForTransform(url, placement, ImageCache::FinalRender, &image,
+                                     &imageTransform));
+    QVERIFY(!image.isNull());
+    const QRect rect = PhotoRenderer::deviceBounds(QSizeF(2000, 1000), placement);
+    QCOMPARE(image.size(), rect.size());
+    const double psnr = ReferenceRender::psnr(
+        image, ReferenceRender::render(detailedPhoto(2000, 1000), placement, rect));
+    QVERIFY2(psnr >= 30, qPrintable(QString::number(psnr)));
+    QVERIFY(cache->imageForTransform(kept, placement, ImageCache::FinalRender, &image,
+                                     &imageTransform));
+    QCOMPARE(batch.lowResolutionPhotos(), QList<QUrl>{url});
+}
+
+void TestImageCache::batchHandsOutWhatItPrepared()
+{
+    // Painted again under a whole-pixel move (as inside a graphics effect),
+    // or only in part, a photo comes from the batch with the same pixels as
+    // when rendered on its own.
+    ImageCache* cache = ImageSource::cache();
+    const QTransform placement = QTransform().translate(100.4, 80.2).rotate(-12).scale(0.45, 0.45);
+    const QTransform moved = placement * QTransform::fromTranslate(-7, 3);
+    const QRectF part(60, 50, 30, 40);
+
+    QImage alone, movedAlone, partAlone, image;
+    QTransform t, imageTransform;
+    cache->imageForTransform(m_gradient, placement, ImageCache::FinalRender, &alone, &t);
+    cache->imageForTransform(m_gradient, moved, ImageCache::FinalRender, &movedAlone, &t);
+    cache->imageForTransform(m_gradient, placement, ImageCache::FinalRender, &partAlone, &t, part);
+
+    FinalRenderBatch batch(cache);
+    QVERIFY(batch.isCollecting());
+    cache->imageForTransform(m_gradient, placement, ImageCache::FinalRender, &image, &t);
+    QVERIFY(image.isNull());
+    batch.prepare();
+    QVERIFY(!batch.isCollecting());
+    ImageCache::FinalRequest request{m_gradient, QSize(320, 240), moved,
+                                     PhotoRenderer::deviceBounds(QSizeF(320, 240), moved)};
+    QVERIFY(batch.take(request, &image));
+    QCOMPARE(image, movedAlone);
+    request.toDevice = placement;
+    request.rect = part.toAlignedRect();
+    QVERIFY(batch.take(request, &image));
+    QCOMPARE(image, partAlone);
+    cache->imageForTransform(m_gradient, placement, ImageCache::FinalRender, &image,
+                             &imageTransform);
+    QCOMPARE(image, alone);
+    // Turned differently: not prepared.
+    request.toDevice = QTransform(placement).rotate(1);
+    QVERIFY(!batch.take(request, &image));
+    QVERIFY(batch.lowResolutionPhotos().isEmpty());
+}
+
+// Each pool thread renders its own photo whole: none waits for the pool it
+// occupies.
+void TestImageCache::batchOfMorePhotosThanPoolThreads()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    ImageCache* cache = ImageSource::cache();
+    QImage image;
+    QTransform imageTransform;
     {
-        QPainter painter(&reference);
-        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-        painter.setTransform(world);
-        painter.drawImage(QPointF(0, 0), photo);
+        FinalRenderBatch batch(cache);
+        for (double angle : {5.0, 25.0, 45.0})
+            cache->imageForTransform(m_gradient, QTransform().rotate(angle).scale(0.3, 0.3),
+                                     ImageCache::FinalRender, &image, &imageTransform);
+        batch.prepare();
+        cache->imageForTransform(m_gradient, QTransform().rotate(25).scale(0.3, 0.3),
+                                 ImageCache::FinalRender, &image, &imageTransform);
     }
-    const Difference d = compare(target, reference);
-    QVERIFY2(d.mean < 1.5 && d.over < 0.01,
-             qPrintable(QStringLiteral("mean %1, over %2").arg(d.mean).arg(d.over)));
-    // Outside the turned photo the target stays clear.
-    QCOMPARE(qAlpha(target.pixel(0, 0)), 0);
-    QCOMPARE(qAlpha(target.pixel(499, 499)), 0);
-    QVERIFY(qAlpha(target.pixel(250, 250)) == 255);
+    pool->setMaxThreadCount(threads);
+    QVERIFY(!image.isNull());
+}
+
+void TestImageCache::finalRenderingOfAReducedDecode_data()
+{
+    QTest::addColumn<QSize>("photoSize");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("sides of whole blocks") << QSize(2400, 1600) << 0.0;
+    QTest::newRow("odd sides, turned") << QSize(2401, 1599) << -20.0;
+}
+
+// Far from the device, a JPEG is decoded at a quarter of its size; it still
+// lands exactly where the whole photo would.
+void TestImageCache::finalRenderingOfAReducedDecode()
+{
+    QFETCH(QSize, photoSize);
+    QFETCH(double, angle);
+
+    const QUrl url = writePhoto(QStringLiteral("reduced-%1.jpg").arg(photoSize.width()),
+                                largePhoto(photoSize.width(), photoSize.height()), "JPG");
+    const QImage whole(url.toLocalFile());
+    QCOMPARE(whole.size(), photoSize);
+    const QTransform placement = QTransform().translate(150.5, 100).rotate(angle).scale(0.1, 0.1);
+    QImage image;
+    QTransform imageTransform;
+    QVERIFY(ImageSource::cache()->imageForTransform(url, placement, ImageCache::FinalRender,
+                                                    &image, &imageTransform));
+    const QRect rect = PhotoRenderer::deviceBounds(photoSize, placement);
+    QCOMPARE(image.size(), rect.size());
+    const QImage reference = ReferenceRender::render(whole, placement, rect);
+    const double psnr = ReferenceRender::psnr(image, reference);
+    QVERIFY2(psnr >= ReferenceRender::MinimumPsnr, qPrintable(QString::number(psnr)));
+    const QPointF shift = ReferenceRender::centroid(image) - ReferenceRender::centroid(reference);
+    QVERIFY2(qAbs(shift.x()) < 0.02 && qAbs(shift.y()) < 0.02,
+             qPrintable(QStringLiteral("%1, %2").arg(shift.x()).arg(shift.y())));
 }
 
 void TestImageCache::finalRenderingOfUnreadableFile()
@@ -592,7 +860,6 @@ void TestImageCache::finalRenderingTooLargeForAnImage()
                                                     ImageCache::FinalRender, &image,
                                                     &imageTransform));
     QVERIFY(image.isNull());
-    QCOMPARE(imageTransform, ImageCache::Factor(placement).matrix());
 }
 
 void TestImageCache::bulkLoadingLeavesUnreadableFilesOut()
@@ -622,6 +889,30 @@ void TestImageCache::bulkLoadingLeavesUnreadableFilesOut()
     future = cache->concurentAppendImages({b});
     future.waitForFinished();
     QCOMPARE(future.results(), QList<QUrl>{b});
+}
+
+// A 24-megapixel JPEG is decoded at half its size for the pyramid; the
+// entry keeps the file's size and level 0 hardly differs from one made from
+// the whole decode.
+void TestImageCache::bulkLoadingDecodesAtAReducedSize()
+{
+    QDir(m_dir.path()).mkdir("reduced");
+    const QUrl url = writePhoto("reduced/24mp.jpg", largePhoto(6000, 4000), "JPG");
+    ImageCache* cache = ImageSource::cache();
+    QFuture<QUrl> future = cache->concurentAppendImages({url});
+    future.waitForFinished();
+    QCOMPARE(future.results(), QList<QUrl>{url});
+    QCOMPARE(cache->originalSize(url), QSize(6000, 4000));
+
+    const ImageCache::UrlInfo whole(QImage(url.toLocalFile()), ImageCache::DefaultWeightLimit);
+    const ImageCache::TransformedImage& expected = whole.levels.last();
+    QImage level0;
+    QTransform imageTransform;
+    QVERIFY(cache->imageForTransform(url, QTransform(), 0, &level0, &imageTransform));
+    QCOMPARE(level0.size(), expected.image.size());
+    QCOMPARE(imageTransform, expected.transform);
+    const double psnr = ReferenceRender::psnr(level0, expected.image);
+    QVERIFY2(psnr >= 40, qPrintable(QString::number(psnr)));
 }
 
 void TestImageCache::concurrentBulkLoadsAndLookups()

@@ -2,9 +2,13 @@
 
 #include "document/document.h"
 #include "document/imagelist.h"
+#include "document/finalrenderbatch.h"
+#include "document/imagesource.h"
 #include "documentitem.h"
 
+#include <QGraphicsEffect>
 #include <QGraphicsItem>
+#include <QPainter>
 #include <QGraphicsSceneMouseEvent>
 #include <QItemSelectionModel>
 
@@ -75,7 +79,8 @@ void Scene::setHandlers(QGraphicsItem* handlers, QGraphicsItem* controlled)
         addItem(m_handlers);
 }
 
-void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF& normalizedSource)
+void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF& normalizedSource,
+                           QList<QUrl>* lowResolutionPhotos)
 {
     QRectF part = normalizedSource;
     if (part.width() == 0 && part.height() == 0)
@@ -83,7 +88,33 @@ void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF
     const QRectF page = m_documentItem ? m_documentItem->pageRect() : QRectF();
     const QRectF source(page.x() + part.x() * page.width(), page.y() + part.y() * page.height(),
                         page.width() * part.width(), page.height() * part.height());
-    render(painter, target, source, Qt::KeepAspectRatio);
+    if (lowResolutionPhotos)
+        lowResolutionPhotos->clear();
+    if (!(renderFlags() & FinalRender) || !painter->device()) {
+        render(painter, target, source, Qt::KeepAspectRatio);
+        return;
+    }
+
+    FinalRenderBatch batch(ImageSource::cache());
+    batch.paintTwice(painter, [&](QPainter* p, bool collecting) {
+        // While collecting, effects would only blur nothing; their photos
+        // are found again under the effect's whole-pixel offset.
+        QList<QGraphicsEffect*> paused;
+        if (collecting) {
+            for (QGraphicsItem* item : items()) {
+                QGraphicsEffect* effect = item->graphicsEffect();
+                if (effect && effect->isEnabled()) {
+                    effect->setEnabled(false);
+                    paused.append(effect);
+                }
+            }
+        }
+        render(p, target, source, Qt::KeepAspectRatio);
+        for (QGraphicsEffect* effect : paused)
+            effect->setEnabled(true);
+    });
+    if (lowResolutionPhotos)
+        *lowResolutionPhotos = batch.lowResolutionPhotos();
 }
 
 void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)

@@ -2,6 +2,8 @@
 
 #include <QFlags>
 #include <QGraphicsScene>
+#include <QList>
+#include <QUrl>
 
 class Document;
 class DocumentItem;
@@ -41,8 +43,12 @@ public:
 
     // Renders the part of the page given in fractions of the page (x and y
     // from its top-left corner, width and height in page sizes) into target.
-    // A source with both sides 0 is the whole page.
-    void renderDocument(QPainter* painter, const QRectF& target, const QRectF& normalizedSource);
+    // A source with both sides 0 is the whole page. A final rendering
+    // prepares all its photos in parallel first; lowResolutionPhotos, when
+    // given, gets the photos whose files no longer decode and that were
+    // rendered from the copy shown on screen.
+    void renderDocument(QPainter* painter, const QRectF& target, const QRectF& normalizedSource,
+                        QList<QUrl>* lowResolutionPhotos = nullptr);
 
 signals:
     void fastDrawChanged(bool fast);

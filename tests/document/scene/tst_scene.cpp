@@ -2,6 +2,7 @@
 
 #include "document/backgroundproperties.h"
 #include "document/document.h"
+#include "document/imagecache.h"
 #include "document/imagelist.h"
 #include "document/imagesource.h"
 #include "document/shadowproperties.h"
@@ -118,6 +119,7 @@ private slots:
     void background_data();
     void background();
     void pictureBackground();
+    void exportReportsPhotosFromLowerResolutionCopies();
     void lookAtPage();
     void shadowEffects();
     void shadowValuesPushedOnChange();
@@ -404,6 +406,44 @@ void TestScene::pictureBackground()
     QVERIFY(near(image.pixelColor(140, 198), Qt::yellow));
     QVERIFY(near(image.pixelColor(160, 100), Qt::magenta));
     QVERIFY(near(image.pixelColor(298, 198), Qt::magenta));
+}
+
+void TestScene::exportReportsPhotosFromLowerResolutionCopies()
+{
+    // A picture on screen whose file is then gone: the export still shows
+    // it, from the copy the screen has, and says which photo that was.
+    QTemporaryDir folder;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    QPainter(&picture).fillRect(150, 0, 150, 200, Qt::magenta);
+    const QString path = folder.filePath(QStringLiteral("gone.png"));
+    QVERIFY(picture.save(path));
+    const QUrl url = QUrl::fromLocalFile(path);
+
+    Document document;
+    document.setPageSize(pixels(300, 200));
+    auto theme = new LayerTheme(&document);
+    theme->background->setType(BackgroundProperties::Picture);
+    theme->background->setBackgroundUrl(url);
+    document.setTheme(theme);
+    QCOMPARE(ImageSource::cache()->originalSize(url), QSize(300, 200));
+
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    QList<QUrl> lowResolution{QUrl(QStringLiteral("file:///left-over"))};
+    const auto render = [&] {
+        image.fill(Qt::green);
+        QPainter painter(&image);
+        document.finalRenderContent(&painter, QRectF(0, 0, 300, 200), QRectF(), &lowResolution);
+    };
+    render();
+    QVERIFY(lowResolution.isEmpty());
+    QVERIFY(near(image.pixelColor(10, 100), Qt::yellow));
+
+    QVERIFY(QFile::remove(path));
+    render();
+    QCOMPARE(lowResolution, QList<QUrl>{url});
+    QVERIFY(near(image.pixelColor(10, 100), Qt::yellow));
+    QVERIFY(near(image.pixelColor(290, 100), Qt::magenta));
 }
 
 void TestScene::lookAtPage()
