@@ -26,6 +26,7 @@
 
 #include <QCloseEvent>
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QItemSelectionModel>
@@ -455,9 +456,26 @@ QImage MainWindow::generateFinalImage(const QSize& size, const QString& title,
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform
                            | QPainter::HighQualityAntialiasing);
+    QList<QUrl> fromSmallerCopy;
     m_document->finalRenderContent(&painter, QRectF(0, 0, size.width(), size.height()),
-                                   QRectF());
+                                   QRectF(), &fromSmallerCopy);
     painter.end();
+    busy.hide();
+    if (!fromSmallerCopy.isEmpty()) {
+        // The files changed or went away since they were read: the picture
+        // is complete, but these photos are less sharp than the user expects.
+        QStringList names;
+        for (const QUrl& url : qAsConst(fromSmallerCopy))
+            names << QDir::toNativeSeparators(url.toLocalFile());
+        Prompt::Request warning;
+        warning.parent = this;
+        warning.icon = QMessageBox::Warning;
+        warning.title = title;
+        warning.text = tr("%n photo(s) could no longer be read and came from a lower-resolution "
+                          "copy:", nullptr, names.size());
+        warning.informativeText = names.join(QLatin1Char('\n'));
+        Prompt::message(warning);
+    }
     return image;
 }
 
