@@ -35,6 +35,11 @@ bool openRegularFile(const QString& path, QFile* file)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
+    // Compiled-in pictures (the template placeholder) live in memory.
+    if (path.startsWith(QLatin1Char(':'))) {
+        file->setFileName(path);
+        return file->open(QIODevice::ReadOnly);
+    }
 #ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

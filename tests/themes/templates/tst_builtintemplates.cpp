@@ -26,8 +26,8 @@ private:
         QObject* object = theme;
         const QStringList parts = path.split(QLatin1Char('.'));
         for (int i = 0; i + 1 < parts.size(); ++i)
-            object = object->property(parts[i].toLatin1()).value<QObject*>();
-        return object->property(parts.last().toLatin1());
+            object = object->property(parts[i].toLatin1().constData()).value<QObject*>();
+        return object->property(parts.last().toLatin1().constData());
     }
 
 private slots:
@@ -40,12 +40,15 @@ private slots:
             themes << t->property("themeId").toString();
         }
         QCOMPARE(names.size(), 5);
-        QCOMPARE(QSet<QString>(names.mid(0, 2).begin(), names.mid(0, 2).end()),
-                 QSet<QString>({"Photo Drop", "Photo Drop on black"}));
-        QCOMPARE(QSet<QString>(names.mid(2).begin(), names.mid(2).end()),
-                 QSet<QString>({"Mosaic", "No turns", "Black border"}));
-        QCOMPARE(themes.mid(0, 2), QStringList(2, "com.brevantis.collage.theme.photodrop"));
-        QCOMPARE(themes.mid(2), QStringList(3, "com.brevantis.collage.theme.mosaic"));
+        // Within a folder the order is the resource listing's own.
+        QStringList photoDropNames = names.mid(0, 2), mosaicNames = names.mid(2);
+        photoDropNames.sort();
+        mosaicNames.sort();
+        QCOMPARE(photoDropNames, QStringList({"Photo Drop", "Photo Drop on black"}));
+        QCOMPARE(mosaicNames, QStringList({"Black border", "Mosaic", "No turns"}));
+        const QString photoDrop = QStringLiteral("com.brevantis.collage.theme.photodrop");
+        const QString mosaic = QStringLiteral("com.brevantis.collage.theme.mosaic");
+        QCOMPARE(themes, QStringList({photoDrop, photoDrop, mosaic, mosaic, mosaic}));
     }
 
     void scriptEffects_data()
