@@ -5,6 +5,7 @@
 #include "appfixture.h"
 #include "promptscript.h"
 #include "standintheme.h"
+#include "document/theme.h"
 
 #include "app/exportdialog.h"
 #include "app/mainwindow.h"
@@ -155,6 +156,8 @@ private slots:
 
     void exportCollage_data();
     void exportCollage();
+    void exportRealThemes_data();
+    void exportRealThemes();
     void exportAsked();
     void exportStops_data();
     void exportStops();
@@ -305,6 +308,60 @@ void TestExport::exportCollage()
                  qPrintable(image.pixelColor(426, 312).name()));
         QCOMPARE(image.pixelColor(1, 1).alpha(), 255);
     }
+}
+
+void TestExport::exportRealThemes_data()
+{
+    QTest::addColumn<QByteArray>("themeId");
+    QTest::addColumn<QString>("format");
+    const QByteArray photoDrop = "com.brevantis.collage.theme.photodrop";
+    const QByteArray mosaic = "com.brevantis.collage.theme.mosaic";
+    QTest::newRow("Photo Drop png") << photoDrop << "png";
+    QTest::newRow("Photo Drop jpg") << photoDrop << "jpg";
+    QTest::newRow("Mosaic png") << mosaic << "png";
+    QTest::newRow("Mosaic jpg") << mosaic << "jpg";
+}
+
+// The program's own layouts, exported with no background: the photos come
+// out opaque, and the page around them stays transparent where the format
+// keeps alpha.
+void TestExport::exportRealThemes()
+{
+    QFETCH(QByteArray, themeId);
+    QFETCH(QString, format);
+
+    auto* document = new Document(true, nullptr);
+    document->setPageSize(PageSize(PageSize::Inch, QSizeF(6, 4)));
+    document->imageList()->insertImages(0, AppFixture::urls(cameraPhotos(4)), false);
+    document->setThemeId(themeId);
+    QVERIFY(document->theme());
+    auto* background = document->theme()->property("background").value<QObject*>();
+    QVERIFY(background);
+    background->setProperty("type", int(BackgroundProperties::None));
+    MainWindow* window = Application::instance()->createWindowForDocument(document);
+
+    const QString path = m_dir.filePath(QStringLiteral("theme-export.") + format);
+    PromptScript script;
+    script.dialog(QDialog::Accepted, fillExport(format, QStringLiteral("600"))).file(path);
+    trigger(window, "actionExport");
+    QCOMPARE(script.asked.size(), 2);
+
+    const QImage image(path);
+    QCOMPARE(image.size(), QSize(600, 400));
+    int transparent = 0;
+    int opaque = 0;
+    for (int y = 0; y < image.height(); y += 5) {
+        for (int x = 0; x < image.width(); x += 5) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            transparent += alpha == 0;
+            opaque += alpha == 255;
+        }
+    }
+    QVERIFY(opaque > 0);
+    if (format == QLatin1String("png"))
+        QVERIFY(transparent > 0);
+    else
+        QCOMPARE(transparent, 0);
 }
 
 void TestExport::exportAsked()
