@@ -101,38 +101,6 @@ QString sizesText(const ImageCache::UrlInfo& info)
     return sizes.join(QLatin1Char(' '));
 }
 
-struct Difference
-{
-    double mean = 0;   // mean of the largest channel difference per pixel
-    double over = 0;   // share of pixels that differ by more than 48
-};
-
-Difference compare(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    Difference d;
-    qint64 sum = 0;
-    qint64 over = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            const int diff = qMax(qMax(qAbs(qRed(p[col]) - qRed(q[col])),
-                                       qAbs(qGreen(p[col]) - qGreen(q[col]))),
-                                  qMax(qAbs(qBlue(p[col]) - qBlue(q[col])),
-                                       qAbs(qAlpha(p[col]) - qAlpha(q[col]))));
-            sum += diff;
-            if (diff > 48)
-                ++over;
-        }
-    }
-    const double pixels = double(x.width()) * x.height();
-    d.mean = sum / pixels;
-    d.over = over / pixels;
-    return d;
-}
-
 void fillClipped(QImage* target, const std::function<void(QPainter*)>& clip)
 {
     target->fill(Qt::transparent);
