@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scenemouse.h"
+
 // A Mosaic document on a real scene, with real photo files, for the grid
 // canvas tests; and a small driver of mouse events through the scene.
 
@@ -60,51 +62,6 @@ struct Canvas
     PhotoGridSceneItem* layer = nullptr;
 };
 
-// Press, move and release through the scene, as a view would send them.
-class Mouse
-{
-public:
-    explicit Mouse(QGraphicsScene* scene) : m_scene(scene) {}
-
-    void press(const QPointF& p)
-    {
-        m_down = p;
-        m_buttons = Qt::LeftButton;
-        send(QEvent::GraphicsSceneMousePress, p, Qt::LeftButton);
-    }
-    void move(const QPointF& p) { send(QEvent::GraphicsSceneMouseMove, p, Qt::NoButton); }
-    void release(const QPointF& p)
-    {
-        m_buttons = Qt::NoButton;
-        send(QEvent::GraphicsSceneMouseRelease, p, Qt::LeftButton);
-    }
-    void click(const QPointF& p)
-    {
-        press(p);
-        release(p);
-    }
-
-private:
-    void send(QEvent::Type type, const QPointF& p, Qt::MouseButton button)
-    {
-        QGraphicsSceneMouseEvent event(type);
-        event.setScenePos(p);
-        event.setScreenPos(p.toPoint());
-        event.setLastScenePos(m_last);
-        event.setLastScreenPos(m_last.toPoint());
-        event.setButtonDownScenePos(Qt::LeftButton, m_down);
-        event.setButtonDownScreenPos(Qt::LeftButton, m_down.toPoint());
-        event.setButton(button);
-        event.setButtons(m_buttons);
-        event.setAccepted(false);
-        QCoreApplication::sendEvent(m_scene, &event);
-        m_last = p;
-    }
-
-    QGraphicsScene* m_scene;
-    Qt::MouseButtons m_buttons;
-    QPointF m_down;
-    QPointF m_last;
-};
+using Mouse = SceneMouse;
 
 } // namespace CanvasFixture
