@@ -28,26 +28,13 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 
+#include "scenemouse.h"
+
 #include <cmath>
 
 using namespace PhotoDropFixture;
 
 namespace {
-
-// Scene mouse events as a view sends them.
-void sendMouse(QGraphicsScene* scene, QEvent::Type type, const QPointF& p, const QPointF& down,
-               Qt::MouseButtons buttons)
-{
-    QGraphicsSceneMouseEvent event(type);
-    event.setScenePos(p);
-    event.setScreenPos(p.toPoint());
-    event.setButtonDownScenePos(Qt::LeftButton, down);
-    event.setButtonDownScreenPos(Qt::LeftButton, down.toPoint());
-    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
-    event.setButtons(buttons);
-    event.setAccepted(false);
-    QCoreApplication::sendEvent(scene, &event);
-}
 
 // Press at the first point, move through the others, release at the last;
 // points on the page.
@@ -55,10 +42,11 @@ void drag(QGraphicsScene* scene, const QGraphicsItem* page, QList<QPointF> path)
 {
     for (QPointF& p : path)
         p = page->mapToScene(p);
-    sendMouse(scene, QEvent::GraphicsSceneMousePress, path.first(), path.first(), Qt::LeftButton);
+    SceneMouse mouse(scene);
+    mouse.press(path.first());
     for (const QPointF& p : path.mid(1))
-        sendMouse(scene, QEvent::GraphicsSceneMouseMove, p, path.first(), Qt::LeftButton);
-    sendMouse(scene, QEvent::GraphicsSceneMouseRelease, path.last(), path.first(), Qt::NoButton);
+        mouse.move(p);
+    mouse.release(path.last());
 }
 
 // A page in a real scene and view; the photos are unit squares of side
