@@ -42,7 +42,7 @@ double timeArrange(const PhotoDropTheme& theme, const QRectF& page,
 {
     double best = 1e9;
     for (int r = 0; r < repeats; ++r) {
-        TemporyItemDataVector data = theme.createTempData();
+        TemporaryItemDataVector data = theme.createTempData();
         QElapsedTimer timer;
         timer.start();
         PhotoDropRelaxation(page, form).run(data, PhotoDropTheme::LastArrangePass);

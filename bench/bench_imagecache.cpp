@@ -339,7 +339,7 @@ int main(int argc, char** argv)
             resetPeak();
             const qint64 before = statusField("VmRSS");
             timer.restart();
-            QFuture<QUrl> future = cache->concurentAppendImages(urls);
+            QFuture<QUrl> future = cache->concurrentAppendImages(urls);
             future.waitForFinished();
             loads << timer.nsecsElapsed() / 1e9;
             const qint64 peak = statusField("VmHWM") - before;
@@ -358,7 +358,7 @@ int main(int argc, char** argv)
     {
         // Level 0 against the one made from the whole decode.
         const QUrl url = freshUrl(paths.first(), QStringLiteral("level0"));
-        cache->concurentAppendImages({url}).waitForFinished();
+        cache->concurrentAppendImages({url}).waitForFinished();
         QImage level0;
         QTransform t;
         cache->imageForTransform(url, QTransform(), 0, &level0, &t);
@@ -373,7 +373,7 @@ int main(int argc, char** argv)
     QList<QUrl> urls;
     for (const QString& path : paths)
         urls << QUrl::fromLocalFile(path);
-    cache->concurentAppendImages(urls).waitForFinished();
+    cache->concurrentAppendImages(urls).waitForFinished();
     const int lookups = 200000;
     QImage image;
     QTransform imageTransform;

@@ -733,7 +733,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>PhotoGrigControlWidget</name>
+    <name>PhotoGridControlWidget</name>
     <message>
         <source>Arrange</source>
         <translation>Anordnen</translation>

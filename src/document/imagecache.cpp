@@ -447,7 +447,7 @@ bool ImageCache::loadImageFunction(const QUrl& url)
     return true;
 }
 
-QFuture<QUrl> ImageCache::concurentAppendImages(const QList<QUrl>& urls)
+QFuture<QUrl> ImageCache::concurrentAppendImages(const QList<QUrl>& urls)
 {
     return QtConcurrent::filtered(urls, &ImageCache::loadImageFunction);
 }

@@ -122,7 +122,7 @@ public:
     static QSize headerSize(const QUrl& url);
     // Decodes the photos on the global thread pool; the results are the URLs
     // that are cached afterwards.
-    QFuture<QUrl> concurentAppendImages(const QList<QUrl>& urls);
+    QFuture<QUrl> concurrentAppendImages(const QList<QUrl>& urls);
     bool isCached(const QUrl& url) const;
 
     int weightLimit() const { return m_weightLimit; }

@@ -110,7 +110,7 @@ bool ImageList::loadAllImages(bool cancelable)
 
 bool ImageList::waitForDecoding(const QList<QUrl>& urls, bool cancelable, QList<QUrl>* decoded)
 {
-    QFuture<QUrl> future = ImageSource::cache()->concurentAppendImages(urls);
+    QFuture<QUrl> future = ImageSource::cache()->concurrentAppendImages(urls);
 
     QWidget* parent = m_progressParent.data();
     const Qt::WindowFlags flags = cancelable

@@ -132,7 +132,7 @@ void exitDuringLoadIfAsked()
     QList<QUrl> urls;
     for (const QString& name : QDir(folder).entryList({"*.jpg"}, QDir::Files))
         urls << fileUrl(folder + QLatin1Char('/') + name);
-    ImageSource::cache()->concurentAppendImages(urls);
+    ImageSource::cache()->concurrentAppendImages(urls);
     std::exit(0);
 }
 
@@ -461,7 +461,7 @@ void TestImageCache::filesThatAreNotRegularDoNotDecode()
     QCOMPARE(cache->sizeWithoutDecoding(url), QSize(0, 0));
     QVERIFY(!cache->isCached(url));
 
-    QFuture<QUrl> future = cache->concurentAppendImages({url, m_gradient});
+    QFuture<QUrl> future = cache->concurrentAppendImages({url, m_gradient});
     future.waitForFinished();
     QCOMPARE(future.results(), QList<QUrl>{m_gradient});
 
@@ -843,7 +843,7 @@ void TestImageCache::bulkLoadingLeavesUnreadableFilesOut()
     const QUrl broken = fileUrl(garbage.fileName());
 
     ImageCache* cache = ImageSource::cache();
-    QFuture<QUrl> future = cache->concurentAppendImages({a, missing, b, broken});
+    QFuture<QUrl> future = cache->concurrentAppendImages({a, missing, b, broken});
     future.waitForFinished();
     const QList<QUrl> results = future.results();
     QCOMPARE(QSet<QUrl>(results.begin(), results.end()), (QSet<QUrl>{a, b}));
@@ -854,7 +854,7 @@ void TestImageCache::bulkLoadingLeavesUnreadableFilesOut()
     QCOMPARE(cache->originalSize(b), QSize(20, 700));
 
     // Already cached photos count as loaded.
-    future = cache->concurentAppendImages({b});
+    future = cache->concurrentAppendImages({b});
     future.waitForFinished();
     QCOMPARE(future.results(), QList<QUrl>{b});
 }
@@ -867,7 +867,7 @@ void TestImageCache::bulkLoadingDecodesAtAReducedSize()
     QDir(m_dir.path()).mkdir("reduced");
     const QUrl url = writePhoto("reduced/24mp.jpg", largePhoto(6000, 4000), "JPG");
     ImageCache* cache = ImageSource::cache();
-    QFuture<QUrl> future = cache->concurentAppendImages({url});
+    QFuture<QUrl> future = cache->concurrentAppendImages({url});
     future.waitForFinished();
     QCOMPARE(future.results(), QList<QUrl>{url});
     QCOMPARE(cache->originalSize(url), QSize(6000, 4000));
@@ -906,8 +906,8 @@ void TestImageCache::concurrentBulkLoadsAndLookups()
     QList<QUrl> reversed(all.crbegin(), all.crend());
 
     ImageCache* cache = ImageSource::cache();
-    QFuture<QUrl> first = cache->concurentAppendImages(all);
-    QFuture<QUrl> second = cache->concurentAppendImages(reversed);
+    QFuture<QUrl> first = cache->concurrentAppendImages(all);
+    QFuture<QUrl> second = cache->concurrentAppendImages(reversed);
     // The main thread looks photos up while the pool loads them.
     int round = 0;
     do {

@@ -1,5 +1,5 @@
 #include "mosaictheme.h"
-#include "photogrigcontrolwidget.h"
+#include "photogridcontrolwidget.h"
 
 #include "themes/panels/backgroundcontrolwidget.h"
 #include "themes/panels/framecontrolwidget.h"
@@ -28,7 +28,7 @@ QList<QWidget*> MosaicTheme::createPropertiesWidgets(QWidget* parent)
     auto background = new BackgroundControlWidget(this->background(), parent);
     auto frames = new FrameControlWidget(this->frames(), parent);
     auto shadows = new ShadowControlWidget(this->shadows(), parent);
-    return {new PhotoGrigControlWidget(this, parent), shadows, frames, background};
+    return {new PhotoGridControlWidget(this, parent), shadows, frames, background};
 }
 
 void MosaicTheme::sourceInserted(const QSharedPointer<ImageSource>& image)

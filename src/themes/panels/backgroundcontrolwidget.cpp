@@ -4,7 +4,7 @@
 #include "binding.h"
 #include "buttongroup.h"
 #include "expandedwidget.h"
-#include "lineralfunction.h"
+#include "linearfunction.h"
 
 #include "document/backgroundproperties.h"
 #include "platform/imagefiles.h"
@@ -21,7 +21,7 @@ BackgroundControlWidget::BackgroundControlWidget(BackgroundProperties* backgroun
 {
     m_ui->setupUi(this);
 
-    auto angle = new LineralFunction(1, 0, 0, 360, 0, 360, this);
+    auto angle = new LinearFunction(1, 0, 0, 360, 0, 360, this);
     new Binding(background, "gradientAngle", angle, "output", this);
     new Binding(angle, "input", m_ui->dialAngle, "value", this);
 

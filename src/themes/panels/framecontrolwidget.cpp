@@ -3,7 +3,7 @@
 
 #include "binding.h"
 #include "expandedwidget.h"
-#include "lineralfunction.h"
+#include "linearfunction.h"
 
 #include "document/frameproperties.h"
 
@@ -13,7 +13,7 @@ FrameControlWidget::FrameControlWidget(FrameProperties* frame, QWidget* parent)
     m_ui->setupUi(this);
     new Binding(frame, "enabled", m_ui->enabledCheckBox, "checked", this);
 
-    auto percent = new LineralFunction(100, 0, 0, 1, 0, 100, this);
+    auto percent = new LinearFunction(100, 0, 0, 1, 0, 100, this);
     new Binding(frame, "size", percent, "input", this);
     new Binding(percent, "output", m_ui->frameWidthSlider, "value", this);
     new Binding(frame, "color", m_ui->frameColorButton, "color", this);

@@ -3,7 +3,7 @@
 
 #include "binding.h"
 #include "expandedwidget.h"
-#include "lineralfunction.h"
+#include "linearfunction.h"
 
 #include "document/document.h"
 #include "document/shadowproperties.h"
@@ -17,7 +17,7 @@ ShadowControlWidget::ShadowControlWidget(ShadowProperties* shadow, QWidget* pare
     new Binding(shadow, "enabled", m_ui->checkBox_2, "checked", this);
 
     // The dial's zero points the other way round from the shadow's angle.
-    auto angle = new LineralFunction(1, 90, 0, 360, 0, 360, this);
+    auto angle = new LinearFunction(1, 90, 0, 360, 0, 360, this);
     new Binding(shadow, "angle", angle, "output", this);
     new Binding(angle, "input", m_ui->angleDial, "value", this);
 
@@ -61,11 +61,11 @@ void ShadowControlWidget::bindScaledSliders()
     delete m_radiusFunction;
     delete m_distanceFunction;
 
-    m_radiusFunction = new LineralFunction(scale, 0, this);
+    m_radiusFunction = new LinearFunction(scale, 0, this);
     new Binding(m_shadow, "blurRadius", m_radiusFunction, "input", m_radiusFunction);
     new Binding(m_radiusFunction, "output", m_ui->radiusSlider, "value", m_radiusFunction);
 
-    m_distanceFunction = new LineralFunction(scale, 0, this);
+    m_distanceFunction = new LinearFunction(scale, 0, this);
     new Binding(m_shadow, "distance", m_distanceFunction, "input", m_distanceFunction);
     new Binding(m_distanceFunction, "output", m_ui->distanceSlider, "value", m_distanceFunction);
 }

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class LineralFunction;
+class LinearFunction;
 class ShadowProperties;
 namespace Ui {
 class ShadowControlWidget;
@@ -29,6 +29,6 @@ private:
     Ui::ShadowControlWidget* m_ui;
     QPointer<ShadowProperties> m_shadow;
     double m_scale = 0;
-    LineralFunction* m_radiusFunction = nullptr;
-    LineralFunction* m_distanceFunction = nullptr;
+    LinearFunction* m_radiusFunction = nullptr;
+    LinearFunction* m_distanceFunction = nullptr;
 };

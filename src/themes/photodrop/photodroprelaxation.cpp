@@ -52,14 +52,14 @@ bool crossing(const QPointF& a0, const QPointF& a1, const QPointF& b0, const QPo
     return false;
 }
 
-void addPush(TemporyItemData& item, const QVector2D& push)
+void addPush(TemporaryItemData& item, const QVector2D& push)
 {
     item.pressure += push.length();
     item.force += push;
 }
 
 // The pushes of one pair, given the centre of their overlap.
-void pairPushes(const TemporyItemData& first, const TemporyItemData& second,
+void pairPushes(const TemporaryItemData& first, const TemporaryItemData& second,
                 const QPointF& overlap, QVector2D* onFirst, QVector2D* onSecond)
 {
     *onFirst = QVector2D();
@@ -70,13 +70,13 @@ void pairPushes(const TemporyItemData& first, const TemporyItemData& second,
         *onFirst = QVector2D(first.center - overlap).normalized() * float(1.0 / second.area);
 }
 
-bool circlesMeet(const TemporyItemData& a, const TemporyItemData& b)
+bool circlesMeet(const TemporaryItemData& a, const TemporaryItemData& b)
 {
     const double reach = a.radius + b.radius;
     return !(reach * reach < QVector2D(b.center - a.center).lengthSquared());
 }
 
-bool finitePlacement(const TemporyItemData& item)
+bool finitePlacement(const TemporaryItemData& item)
 {
     return std::isfinite(item.position.x()) && std::isfinite(item.position.y())
         && std::isfinite(item.zoom);
@@ -175,7 +175,7 @@ PhotoDropRelaxation::PhotoDropRelaxation(const QRectF& page, Form form)
 {
 }
 
-bool PhotoDropRelaxation::run(TemporyItemDataVector& data, int lastPass)
+bool PhotoDropRelaxation::run(TemporaryItemDataVector& data, int lastPass)
 {
     const int n = data.size();
     if (m_form == Fast)
@@ -187,9 +187,9 @@ bool PhotoDropRelaxation::run(TemporyItemDataVector& data, int lastPass)
     return true;
 }
 
-bool PhotoDropRelaxation::pass(TemporyItemDataVector& data)
+bool PhotoDropRelaxation::pass(TemporaryItemDataVector& data)
 {
-    for (TemporyItemData& item : data) {
+    for (TemporaryItemData& item : data) {
         item.calcTransformed();
         item.force = QVector2D();
         item.pressure = 0;
@@ -203,13 +203,13 @@ bool PhotoDropRelaxation::pass(TemporyItemDataVector& data)
 
     Extremums extremums;
     extremums.minSide = std::numeric_limits<double>::infinity();
-    for (const TemporyItemData& item : data) {
+    for (const TemporaryItemData& item : data) {
         extremums.maxPressure = std::max(extremums.maxPressure, std::abs(item.pressure));
         extremums.maxForce = std::max(extremums.maxForce, double(item.force.length()));
         extremums.minSide = std::min(extremums.minSide, item.minSide);
     }
 
-    for (TemporyItemData& item : data) {
+    for (TemporaryItemData& item : data) {
         const double z = item.zoom;
         const double p = item.pressure;
         double target = 100 * z;
@@ -224,13 +224,13 @@ bool PhotoDropRelaxation::pass(TemporyItemDataVector& data)
         const double step = StepFraction * extremums.minSide / extremums.maxForce;
         if (!std::isfinite(step))
             return false;
-        for (TemporyItemData& item : data)
+        for (TemporaryItemData& item : data)
             item.position += QPointF(item.force.x() * step, item.force.y() * step);
     }
     return std::all_of(data.cbegin(), data.cend(), finitePlacement);
 }
 
-void PhotoDropRelaxation::collidePairs(TemporyItemDataVector& data)
+void PhotoDropRelaxation::collidePairs(TemporaryItemDataVector& data)
 {
     const int n = data.size();
     if (n < 2)
@@ -239,15 +239,15 @@ void PhotoDropRelaxation::collidePairs(TemporyItemDataVector& data)
     // and summed in the order (0,1), (0,2), (1,2), (0,3), ...
     QVector<int> columns(n - 1);
     std::iota(columns.begin(), columns.end(), 1);
-    const TemporyItemDataVector& items = data;
+    const TemporaryItemDataVector& items = data;
     PairPush* pairs = m_pairs.data();
     const auto collideColumn = [&items, pairs](int j) {
         PairPush* column = pairs + j * (j - 1) / 2;
-        const TemporyItemData& second = items.at(j);
+        const TemporaryItemData& second = items.at(j);
         for (int i = 0; i < j; ++i) {
             PairPush& result = column[i];
             result.hit = false;
-            const TemporyItemData& first = items.at(i);
+            const TemporaryItemData& first = items.at(i);
             if (!circlesMeet(first, second))
                 continue;
             QPointF overlap;
@@ -276,13 +276,13 @@ void PhotoDropRelaxation::collidePairs(TemporyItemDataVector& data)
     }
 }
 
-void PhotoDropRelaxation::collideLiteral(TemporyItemDataVector& data)
+void PhotoDropRelaxation::collideLiteral(TemporaryItemDataVector& data)
 {
     const int n = data.size();
     for (int j = 1; j < n; ++j) {
         for (int i = 0; i < j; ++i) {
-            TemporyItemData& first = data[i];
-            TemporyItemData& second = data[j];
+            TemporaryItemData& first = data[i];
+            TemporaryItemData& second = data[j];
             if (!circlesMeet(first, second))
                 continue;
             const QPolygonF overlap = first.polygon.intersected(second.polygon);
@@ -298,10 +298,10 @@ void PhotoDropRelaxation::collideLiteral(TemporyItemDataVector& data)
     }
 }
 
-void PhotoDropRelaxation::collideEdges(TemporyItemDataVector& data) const
+void PhotoDropRelaxation::collideEdges(TemporaryItemDataVector& data) const
 {
     for (const Plane2D& plane : m_planes) {
-        for (TemporyItemData& item : data) {
+        for (TemporaryItemData& item : data) {
             float depth = 0;
             nearestPoint(plane, item.polygon, &depth);
             if (!(depth < 0) || item.area == 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "temporyitemdata.h"
+#include "temporaryitemdata.h"
 
 #include <QPointF>
 #include <QPolygonF>
@@ -60,7 +60,7 @@ public:
 
     // Passes 0 to lastPass. False, with data left half-way, when a pass
     // produced a non-finite number; the caller then keeps its layout.
-    bool run(TemporyItemDataVector& data, int lastPass);
+    bool run(TemporaryItemDataVector& data, int lastPass);
 
 private:
     struct PairPush
@@ -70,10 +70,10 @@ private:
         QVector2D onSecond;
     };
 
-    bool pass(TemporyItemDataVector& data);
-    void collidePairs(TemporyItemDataVector& data);
-    void collideLiteral(TemporyItemDataVector& data);
-    void collideEdges(TemporyItemDataVector& data) const;
+    bool pass(TemporaryItemDataVector& data);
+    void collidePairs(TemporaryItemDataVector& data);
+    void collideLiteral(TemporaryItemDataVector& data);
+    void collideEdges(TemporaryItemDataVector& data) const;
 
     QVector<Plane2D> m_planes;
     Form m_form;

@@ -270,12 +270,12 @@ QRectF PhotoDropTheme::itemBoundingRect(int row) const
                   innerHeight + 2 * border);
 }
 
-TemporyItemDataVector PhotoDropTheme::createTempData() const
+TemporaryItemDataVector PhotoDropTheme::createTempData() const
 {
-    TemporyItemDataVector data(m_items->rowCount());
+    TemporaryItemDataVector data(m_items->rowCount());
     for (int row = data.size() - 1; row >= 0; --row) {
         const ItemTransform* transform = m_items->at(row)->transform();
-        TemporyItemData& item = data[row];
+        TemporaryItemData& item = data[row];
         item.restriction = m_rotationRestrictions;
         item.position = transform->position();
         item.zoom = transform->zoom();
@@ -285,20 +285,20 @@ TemporyItemDataVector PhotoDropTheme::createTempData() const
     return data;
 }
 
-bool PhotoDropTheme::arrangeTempData(TemporyItemDataVector& data, int lastPass) const
+bool PhotoDropTheme::arrangeTempData(TemporaryItemDataVector& data, int lastPass) const
 {
     const QSizeF page = document() ? document()->pageSize().size() : QSizeF();
     return PhotoDropRelaxation(QRectF(QPointF(0, 0), page)).run(data, lastPass);
 }
 
-void PhotoDropTheme::applyTempData(const TemporyItemDataVector& data)
+void PhotoDropTheme::applyTempData(const TemporaryItemDataVector& data)
 {
     const int count = std::min(data.size(), m_items->rowCount());
     if (UndoStack* stack = undoStack()) {
         auto* command = new PhotoDropThemeArrangeCommand(QObject::tr("Arranging items"));
         for (int row = count - 1; row >= 0; --row) {
             const QSharedPointer<PhotoDropItemProperties> record = m_items->at(row);
-            const TemporyItemData& item = data.at(row);
+            const TemporaryItemData& item = data.at(row);
             command->insert(record.data(),
                             record->transform()->newCommand(item.position, item.zoom,
                                                             item.rotationRelative, command));
@@ -308,7 +308,7 @@ void PhotoDropTheme::applyTempData(const TemporyItemDataVector& data)
     }
     for (int row = count - 1; row >= 0; --row) {
         ItemTransform* transform = m_items->at(row)->transform();
-        const TemporyItemData& item = data.at(row);
+        const TemporaryItemData& item = data.at(row);
         const bool blocked = transform->blockSignals(true);
         transform->setPosition(item.position);
         transform->setZoom(item.zoom);
@@ -321,7 +321,7 @@ void PhotoDropTheme::rearrange()
 {
     if (m_items->rowCount() == 0)
         return;
-    TemporyItemDataVector data = createTempData();
+    TemporaryItemDataVector data = createTempData();
     // A pass that broke down leaves the layout as it was.
     if (!arrangeTempData(data, LastArrangePass))
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/theme.h"
-#include "temporyitemdata.h"
+#include "temporaryitemdata.h"
 
 #include <QHash>
 #include <QItemSelection>
@@ -65,10 +65,10 @@ public:
     bool canMoveBack(const QItemSelection& selection) const;
 
     // Arrange in steps, for tests and benchmarks.
-    TemporyItemDataVector createTempData() const;
+    TemporaryItemDataVector createTempData() const;
     // False when the relaxation broke down; the data must then not be used.
-    bool arrangeTempData(TemporyItemDataVector& data, int lastPass) const;
-    void applyTempData(const TemporyItemDataVector& data);
+    bool arrangeTempData(TemporaryItemDataVector& data, int lastPass) const;
+    void applyTempData(const TemporaryItemDataVector& data);
     // The photo shrunk by the frame fraction plus an even border: with
     // frames on, the canvas item's bounding rectangle.
     QRectF itemBoundingRect(int row) const;

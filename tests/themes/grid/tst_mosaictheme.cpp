@@ -7,7 +7,7 @@
 #include "document/theme.h"
 #include "themes/builtinthemes.h"
 #include "themes/grid/mosaictheme.h"
-#include "themes/grid/photogrigcontrolwidget.h"
+#include "themes/grid/photogridcontrolwidget.h"
 
 #include <QBuffer>
 
@@ -320,7 +320,7 @@ void TestMosaicTheme::registrationAndPages()
         classes << page->metaObject()->className();
         QCOMPARE(page->parentWidget(), &panel);
     }
-    QCOMPARE(classes, (QStringList{"PhotoGrigControlWidget", "ShadowControlWidget",
+    QCOMPARE(classes, (QStringList{"PhotoGridControlWidget", "ShadowControlWidget",
                                    "FrameControlWidget", "BackgroundControlWidget"}));
 }
 

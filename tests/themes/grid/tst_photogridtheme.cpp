@@ -7,7 +7,7 @@
 #include "document/frameproperties.h"
 #include "document/rotationrestriction.h"
 #include "document/shadowproperties.h"
-#include "themes/grid/photogrigcontrolwidget.h"
+#include "themes/grid/photogridcontrolwidget.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -516,9 +516,9 @@ void TestPhotoGridTheme::cellPayload()
 void TestPhotoGridTheme::arrangePage()
 {
     Grid grid;
-    PhotoGrigControlWidget page(grid.theme);
+    PhotoGridControlWidget page(grid.theme);
     QCOMPARE(page.windowTitle(), QString("Arrange"));
-    auto* slider = page.findChild<QSlider*>("borederSlider");
+    auto* slider = page.findChild<QSlider*>("borderSlider");
     auto* button = page.findChild<QPushButton*>("pushButton");
     QVERIFY(slider && button);
     QCOMPARE(button->text(), QString("Rearrange"));

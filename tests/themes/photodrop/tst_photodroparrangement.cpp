@@ -47,9 +47,9 @@ bool samePlacements(const QList<Placement>& a, const QList<Placement>& b)
 }
 
 // One unturned square photo of side zoom, centred at position.
-TemporyItemData square(const QPointF& position, double zoom)
+TemporaryItemData square(const QPointF& position, double zoom)
 {
-    TemporyItemData item;
+    TemporaryItemData item;
     item.position = position;
     item.zoom = zoom;
     item.rect = QRectF(-0.5, -0.5, 1, 1);
@@ -146,7 +146,7 @@ void TestPhotoDropArrangement::singlePass()
     QFETCH(QPointF, position);
     QFETCH(QPointF, expected);
     for (PhotoDropRelaxation::Form form : {PhotoDropRelaxation::Fast, PhotoDropRelaxation::Literal}) {
-        TemporyItemDataVector data{square(position, 2)};
+        TemporaryItemDataVector data{square(position, 2)};
         QVERIFY(PhotoDropRelaxation(QRectF(0, 0, 10, 10), form).run(data, 0));
         QVERIFY(std::abs(data[0].position.x() - expected.x()) < 1e-6);
         QVERIFY(std::abs(data[0].position.y() - expected.y()) < 1e-6);
@@ -158,7 +158,7 @@ void TestPhotoDropArrangement::singlePass()
     }
 
     // Two photos overlapping: pushed apart from the centre of the overlap.
-    TemporyItemDataVector pair{square(QPointF(4.5, 5), 2), square(QPointF(5.5, 5), 2)};
+    TemporaryItemDataVector pair{square(QPointF(4.5, 5), 2), square(QPointF(5.5, 5), 2)};
     QVERIFY(PhotoDropRelaxation(QRectF(0, 0, 10, 10)).run(pair, 0));
     QVERIFY(pair[0].position.x() < 4.5 && pair[1].position.x() > 5.5);
 }
@@ -170,7 +170,7 @@ void TestPhotoDropArrangement::onePhotoGrowsUntilHeldByEdges()
     page.transform(0)->setPosition(QPointF(150, 100));
     page.transform(0)->setZoom(20);
     page.stack()->clear();
-    TemporyItemDataVector data = page.theme->createTempData();
+    TemporaryItemDataVector data = page.theme->createTempData();
     // Unpressed, the photo grows by 10 % per pass.
     QVERIFY(page.theme->arrangeTempData(data, 9));
     QVERIFY(std::abs(data[0].zoom - 20 * std::pow(1.1, 10)) < 1e-9);
@@ -185,8 +185,8 @@ void TestPhotoDropArrangement::onePhotoGrowsUntilHeldByEdges()
 void TestPhotoDropArrangement::fastFormGivesTheLiteralLayout()
 {
     Page page(14, false, QSizeF(600, 400));
-    TemporyItemDataVector fast = page.theme->createTempData();
-    TemporyItemDataVector literal = fast;
+    TemporaryItemDataVector fast = page.theme->createTempData();
+    TemporaryItemDataVector literal = fast;
     const QRectF pageRect(0, 0, 600, 400);
     QVERIFY(PhotoDropRelaxation(pageRect, PhotoDropRelaxation::Fast).run(fast, 500));
     QVERIFY(PhotoDropRelaxation(pageRect, PhotoDropRelaxation::Literal).run(literal, 500));
@@ -200,7 +200,7 @@ void TestPhotoDropArrangement::fastFormGivesTheLiteralLayout()
     QVERIFY2(worstZoom < 1e-6, qPrintable(QString::number(worstZoom)));
 
     // And the same in every run.
-    TemporyItemDataVector again = page.theme->createTempData();
+    TemporaryItemDataVector again = page.theme->createTempData();
     QVERIFY(page.theme->arrangeTempData(again, 500));
     for (int i = 0; i < fast.size(); ++i)
         QCOMPARE(again[i].position, fast[i].position);
@@ -316,12 +316,12 @@ void TestPhotoDropArrangement::brokenLayoutIsNotWritten()
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // A non-finite placement or a photo without area breaks the passes.
-    TemporyItemDataVector data{square(QPointF(nan, 5), 2), square(QPointF(5, 5), 2)};
+    TemporaryItemDataVector data{square(QPointF(nan, 5), 2), square(QPointF(5, 5), 2)};
     QVERIFY(!PhotoDropRelaxation(QRectF(0, 0, 10, 10)).run(data, 3));
-    TemporyItemDataVector flat{square(QPointF(5, 5), 2), square(QPointF(5, 5), 0)};
+    TemporaryItemDataVector flat{square(QPointF(5, 5), 2), square(QPointF(5, 5), 0)};
     flat[1].rect = QRectF(-0.5, -0.5, 1, 1);
     QVERIFY(PhotoDropRelaxation(QRectF(0, 0, 10, 10)).run(flat, 3));
-    for (const TemporyItemData& item : flat)
+    for (const TemporaryItemData& item : flat)
         QVERIFY(std::isfinite(item.position.x()) && std::isfinite(item.zoom));
 
     Page page(3);

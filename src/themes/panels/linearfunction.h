@@ -4,15 +4,15 @@
 
 // A bindable linear mapping output = k * input + b. Each side may wrap into a
 // range (angles, for example); writing one side updates the other once.
-class LineralFunction : public QObject
+class LinearFunction : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(qreal input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(qreal output READ output WRITE setOutput NOTIFY outputChanged)
 public:
     // Unbounded ranges: nothing wraps.
-    LineralFunction(const double& k, const double& b, QObject* parent = nullptr);
-    LineralFunction(const double& k, const double& b, const double& inMin, const double& inMax,
+    LinearFunction(const double& k, const double& b, QObject* parent = nullptr);
+    LinearFunction(const double& k, const double& b, const double& inMin, const double& inMax,
                     const double& outMin, const double& outMax, QObject* parent = nullptr);
 
     qreal input() const { return m_input; }

@@ -1,16 +1,16 @@
-#include "temporyitemdata.h"
+#include "temporaryitemdata.h"
 
 #include "document/rotationrestriction.h"
 
 #include <QLineF>
 
-double TemporyItemData::rotation() const
+double TemporaryItemData::rotation() const
 {
     return restriction ? restriction->toAbsolute(rotationRelative)
                        : RotationRestriction::toAbsolute(rotationRelative, 0, 180);
 }
 
-void TemporyItemData::calcTransformed()
+void TemporaryItemData::calcTransformed()
 {
     // The same order as ItemTransform::transform: move, scale, turn.
     matrix = QTransform();

@@ -11,7 +11,7 @@ class RotationRestriction;
 
 // The working copy of one photo during Arrange: its placement and the
 // geometry derived from it for the current pass.
-struct TemporyItemData
+struct TemporaryItemData
 {
     // Placement, as an ItemTransform holds it (a QObject cannot be copied
     // into a vector).
@@ -36,4 +36,4 @@ struct TemporyItemData
     void calcTransformed();
 };
 
-using TemporyItemDataVector = QVector<TemporyItemData>;
+using TemporaryItemDataVector = QVector<TemporaryItemData>;

@@ -1,4 +1,4 @@
-#include "lineralfunction.h"
+#include "linearfunction.h"
 
 #include <QtGlobal>
 
@@ -37,15 +37,15 @@ bool differs(double a, double b)
 
 } // namespace
 
-LineralFunction::LineralFunction(const double& k, const double& b, QObject* parent)
-    : LineralFunction(k, b, -std::numeric_limits<double>::infinity(),
+LinearFunction::LinearFunction(const double& k, const double& b, QObject* parent)
+    : LinearFunction(k, b, -std::numeric_limits<double>::infinity(),
                       std::numeric_limits<double>::infinity(),
                       -std::numeric_limits<double>::infinity(),
                       std::numeric_limits<double>::infinity(), parent)
 {
 }
 
-LineralFunction::LineralFunction(const double& k, const double& b, const double& inMin,
+LinearFunction::LinearFunction(const double& k, const double& b, const double& inMin,
                                  const double& inMax, const double& outMin, const double& outMax,
                                  QObject* parent)
     : QObject(parent)
@@ -58,7 +58,7 @@ LineralFunction::LineralFunction(const double& k, const double& b, const double&
 {
 }
 
-void LineralFunction::setInput(qreal x)
+void LinearFunction::setInput(qreal x)
 {
     if (m_inputRunning)
         return;
@@ -72,7 +72,7 @@ void LineralFunction::setInput(qreal x)
     m_inputRunning = false;
 }
 
-void LineralFunction::setOutput(qreal y)
+void LinearFunction::setOutput(qreal y)
 {
     if (m_outputRunning)
         return;

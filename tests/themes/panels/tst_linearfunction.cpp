@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "themes/panels/lineralfunction.h"
+#include "themes/panels/linearfunction.h"
 
 #include <cmath>
 #include <limits>
@@ -18,7 +18,7 @@ bool same(double a, double b)
 }
 } // namespace
 
-class TestLineralFunction : public QObject
+class TestLinearFunction : public QObject
 {
     Q_OBJECT
 private slots:
@@ -27,7 +27,7 @@ private slots:
     void propertiesAreBindable();
 };
 
-void TestLineralFunction::writes_data()
+void TestLinearFunction::writes_data()
 {
     QTest::addColumn<double>("k");
     QTest::addColumn<double>("b");
@@ -96,7 +96,7 @@ void TestLineralFunction::writes_data()
         << 1;
 }
 
-void TestLineralFunction::writes()
+void TestLinearFunction::writes()
 {
     QFETCH(double, k);
     QFETCH(double, b);
@@ -109,15 +109,15 @@ void TestLineralFunction::writes()
     QFETCH(int, inputSignals);
     QFETCH(int, outputSignals);
 
-    std::unique_ptr<LineralFunction> function(
-        ranges.isEmpty() ? new LineralFunction(k, b)
-                         : new LineralFunction(k, b, ranges[0], ranges[1], ranges[2], ranges[3]));
-    LineralFunction& f = *function;
+    std::unique_ptr<LinearFunction> function(
+        ranges.isEmpty() ? new LinearFunction(k, b)
+                         : new LinearFunction(k, b, ranges[0], ranges[1], ranges[2], ranges[3]));
+    LinearFunction& f = *function;
     if (start.isValid())
         f.setInput(start.toDouble());
 
-    QSignalSpy inputs(&f, &LineralFunction::inputChanged);
-    QSignalSpy outputs(&f, &LineralFunction::outputChanged);
+    QSignalSpy inputs(&f, &LinearFunction::inputChanged);
+    QSignalSpy outputs(&f, &LinearFunction::outputChanged);
     if (toOutput)
         f.setOutput(value);
     else
@@ -129,14 +129,14 @@ void TestLineralFunction::writes()
     QCOMPARE(outputs.count(), outputSignals);
 }
 
-void TestLineralFunction::propertiesAreBindable()
+void TestLinearFunction::propertiesAreBindable()
 {
-    LineralFunction f(2, 1);
+    LinearFunction f(2, 1);
     QVERIFY(f.setProperty("input", 3.0));
     QCOMPARE(f.property("output").toDouble(), 7.0);
     QVERIFY(f.setProperty("output", 11.0));
     QCOMPARE(f.property("input").toDouble(), 5.0);
 }
 
-MONTAVIO_TEST_MAIN(TestLineralFunction)
-#include "tst_lineralfunction.moc"
+MONTAVIO_TEST_MAIN(TestLinearFunction)
+#include "tst_linearfunction.moc"
