@@ -136,6 +136,41 @@ void ImageSource::paint(QPainter* painter, int renderFlags) const
     painter->restore();
 }
 
+void ImageSource::paintPart(QPainter* painter, int renderFlags, const QRectF& part) const
+{
+    if (m_state != Ready)
+        return;
+    painter->save();
+    if (renderFlags & ImageCache::FinalRender) {
+        appendClip(painter, part);
+        paint(painter, renderFlags);
+        painter->restore();
+        return;
+    }
+    const QSizeF s = size();
+    QTransform toCopy;
+    toCopy.translate(s.width() / 2, s.height() / 2);
+    toCopy.rotate(90.0 * m_rotation);
+    painter->setTransform(toCopy, true);
+
+    QImage image;
+    QTransform imageTransform;
+    cache()->imageForTransform(m_source, painter->combinedTransform(), renderFlags, &image,
+                               &imageTransform);
+    // A screen copy is a pure scale, so the part stays a rectangle on it;
+    // drawn from a source rectangle, nothing beyond the part is touched.
+    toCopy = toCopy.inverted() * imageTransform;
+    painter->setTransform(imageTransform.inverted(), true);
+    if (renderFlags & ImageCache::FastRender)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRectF whole(-image.width() / 2.0, -image.height() / 2.0, image.width(),
+                       image.height());
+    const QRectF shown = toCopy.mapRect(part) & whole;
+    if (!image.isNull() && !shown.isEmpty())
+        painter->drawImage(shown, image, shown.translated(-whole.topLeft()));
+    painter->restore();
+}
+
 void ImageSource::paint(QPainter* painter, int renderFlags, const QRectF& r,
                         Qt::AspectRatioMode mode) const
 {
