@@ -148,24 +148,25 @@ void ImageSource::paintPart(QPainter* painter, int renderFlags, const QRectF& pa
         return;
     }
     const QSizeF s = size();
-    QTransform toCopy;
-    toCopy.translate(s.width() / 2, s.height() / 2);
-    toCopy.rotate(90.0 * m_rotation);
-    painter->setTransform(toCopy, true);
+    QTransform turned;
+    turned.translate(s.width() / 2, s.height() / 2);
+    turned.rotate(90.0 * m_rotation);
+    painter->setTransform(turned, true);
 
     QImage image;
     QTransform imageTransform;
     cache()->imageForTransform(m_source, painter->combinedTransform(), renderFlags, &image,
                                &imageTransform);
-    // A screen copy is a pure scale, so the part stays a rectangle on it;
-    // drawn from a source rectangle, nothing beyond the part is touched.
-    toCopy = toCopy.inverted() * imageTransform;
     painter->setTransform(imageTransform.inverted(), true);
     if (renderFlags & ImageCache::FastRender)
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A screen copy is a pure scale and the turn is by quarters, so the part
+    // stays a rectangle on the copy; drawn from a source rectangle, nothing
+    // beyond it is touched.
+    const QTransform photoToCopy = turned.inverted() * imageTransform;
     const QRectF whole(-image.width() / 2.0, -image.height() / 2.0, image.width(),
                        image.height());
-    const QRectF shown = toCopy.mapRect(part) & whole;
+    const QRectF shown = photoToCopy.mapRect(part) & whole;
     if (!image.isNull() && !shown.isEmpty())
         painter->drawImage(shown, image, shown.translated(-whole.topLeft()));
     painter->restore();
