@@ -39,20 +39,69 @@ QSize WelcomeLinkButton::pushButtonSize(const QSize& contents) const
     return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this);
 }
 
-QSize WelcomeLinkButton::sizeHint() const
+QRect WelcomeLinkButton::contentsRect(const QSize& size) const
 {
-    const QSize t = QFontMetrics(textFont()).size(Qt::TextSingleLine, text());
-    const QSize d = QFontMetrics(descriptionFont()).size(Qt::TextWordWrap, description());
-    const QSize icon = iconSize();
-    const QSize contents(icon.width() + qMax(t.width(), d.width()) + c_textGap,
-                         qMax(icon.height(), t.height() + d.height()));
-    return pushButtonSize(contents);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(0, 0), size);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
 }
 
+int WelcomeLinkButton::textColumnWidth(int buttonWidth) const
+{
+    return contentsRect(QSize(buttonWidth, height())).width() - iconSize().width() - c_textGap;
+}
+
+namespace {
+int wrappedHeight(const QFontMetrics& metrics, int width, const QString& text)
+{
+    return metrics.boundingRect(QRect(0, 0, qMax(width, 1), QWIDGETSIZE_MAX), Qt::TextWordWrap, text)
+        .height();
+}
+} // namespace
+
+int WelcomeLinkButton::descriptionHeight(int columnWidth) const
+{
+    const QFontMetrics metrics(descriptionFont());
+    return qMax(2 * metrics.height(), wrappedHeight(metrics, columnWidth, description()));
+}
+
+int WelcomeLinkButton::twoLineDescriptionWidth() const
+{
+    const QFontMetrics metrics(descriptionFont());
+    const int oneLine = metrics.horizontalAdvance(description());
+    const int step = qMax(1, metrics.averageCharWidth());
+    for (int width = (oneLine + 1) / 2; width < oneLine; width += step) {
+        // Two lines, not three (line spacing may be a little under the height).
+        if (2 * wrappedHeight(metrics, width, description()) < 5 * metrics.height())
+            return width;
+    }
+    return oneLine;
+}
+
+// Wide enough for the title on one line and the description on two, as
+// designed; a narrower button gets taller through heightForWidth.
+QSize WelcomeLinkButton::sizeHint() const
+{
+    const int column =
+        qMax(QFontMetrics(textFont()).horizontalAdvance(text()), twoLineDescriptionWidth());
+    const QSize icon = iconSize();
+    const QSize contents(icon.width() + column + c_textGap,
+                         qMax(icon.height(), QFontMetrics(textFont()).height() + descriptionHeight(column)));
+    const QSize probe(contents.width() + 100, contents.height() + 100);
+    const int frame = probe.width() - contentsRect(probe).width();
+    const int width = qMax(pushButtonSize(contents).width(), contents.width() + frame);
+    return QSize(width, heightForWidth(width));
+}
+
+// Tall enough for the title and the whole description at this width.
 int WelcomeLinkButton::heightForWidth(int width) const
 {
-    const int lines = QFontMetrics(textFont()).height() + 2 * QFontMetrics(descriptionFont()).height();
-    return pushButtonSize(QSize(width, qMax(iconSize().height(), lines))).height();
+    const int lines = QFontMetrics(textFont()).height() + descriptionHeight(textColumnWidth(width));
+    const int needed = qMax(iconSize().height(), lines);
+    const QSize probe(width, needed + 100);
+    const int frame = probe.height() - contentsRect(probe).height();
+    return qMax(pushButtonSize(QSize(width, needed)).height(), needed + frame);
 }
 
 void WelcomeLinkButton::paintEvent(QPaintEvent*)
@@ -78,9 +127,9 @@ void WelcomeLinkButton::paintEvent(QPaintEvent*)
     const int left = contents.left() + iconSize().width() + c_textGap;
     const int width = contents.right() - left + 1;
     const int th = QFontMetrics(textFont()).height();
-    const int dh = QFontMetrics(descriptionFont()).height();
-    const QRect title(left, (contents.height() - th - 2 * dh) / 2, width, th);
-    const QRect description(left, title.bottom(), width, 2 * dh);
+    const int dh = descriptionHeight(width);
+    const QRect title(left, (contents.height() - th - dh) / 2, width, th);
+    const QRect description(left, title.bottom(), width, dh);
 
     painter.setFont(textFont());
     style()->drawItemText(&painter, title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
