@@ -10,6 +10,12 @@ const int c_textGap = 10;    // between the icon and the text column
 const int c_shadowGap = 3;   // between the icon's bottom and its shadow
 const int c_hoverGrow = 4;   // the hover frame reaches this far past the contents
 const int c_hoverMargin = 5; // border-image margins of the hover frame
+
+int wrappedHeight(const QFontMetrics& metrics, int width, const QString& text)
+{
+    return metrics.boundingRect(QRect(0, 0, qMax(width, 1), QWIDGETSIZE_MAX), Qt::TextWordWrap, text)
+        .height();
+}
 } // namespace
 
 WelcomeLinkButton::WelcomeLinkButton(QWidget* parent)
@@ -39,26 +45,19 @@ QSize WelcomeLinkButton::pushButtonSize(const QSize& contents) const
     return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this);
 }
 
-QRect WelcomeLinkButton::contentsRect(const QSize& size) const
+QSize WelcomeLinkButton::frameSize() const
 {
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.rect = QRect(QPoint(0, 0), size);
-    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    option.rect = QRect(0, 0, 1000, 1000);
+    return option.rect.size()
+           - style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).size();
 }
 
 int WelcomeLinkButton::textColumnWidth(int buttonWidth) const
 {
-    return contentsRect(QSize(buttonWidth, height())).width() - iconSize().width() - c_textGap;
+    return buttonWidth - frameSize().width() - iconSize().width() - c_textGap;
 }
-
-namespace {
-int wrappedHeight(const QFontMetrics& metrics, int width, const QString& text)
-{
-    return metrics.boundingRect(QRect(0, 0, qMax(width, 1), QWIDGETSIZE_MAX), Qt::TextWordWrap, text)
-        .height();
-}
-} // namespace
 
 int WelcomeLinkButton::descriptionHeight(int columnWidth) const
 {
@@ -86,11 +85,9 @@ QSize WelcomeLinkButton::sizeHint() const
     const int column =
         qMax(QFontMetrics(textFont()).horizontalAdvance(text()), twoLineDescriptionWidth());
     const QSize icon = iconSize();
-    const QSize contents(icon.width() + column + c_textGap,
-                         qMax(icon.height(), QFontMetrics(textFont()).height() + descriptionHeight(column)));
-    const QSize probe(contents.width() + 100, contents.height() + 100);
-    const int frame = probe.width() - contentsRect(probe).width();
-    const int width = qMax(pushButtonSize(contents).width(), contents.width() + frame);
+    const int lines = QFontMetrics(textFont()).height() + descriptionHeight(column);
+    const QSize contents(icon.width() + column + c_textGap, qMax(icon.height(), lines));
+    const int width = qMax(pushButtonSize(contents).width(), contents.width() + frameSize().width());
     return QSize(width, heightForWidth(width));
 }
 
@@ -99,9 +96,7 @@ int WelcomeLinkButton::heightForWidth(int width) const
 {
     const int lines = QFontMetrics(textFont()).height() + descriptionHeight(textColumnWidth(width));
     const int needed = qMax(iconSize().height(), lines);
-    const QSize probe(width, needed + 100);
-    const int frame = probe.height() - contentsRect(probe).height();
-    return qMax(pushButtonSize(QSize(width, needed)).height(), needed + frame);
+    return qMax(pushButtonSize(QSize(width, needed)).height(), needed + frameSize().height());
 }
 
 void WelcomeLinkButton::paintEvent(QPaintEvent*)

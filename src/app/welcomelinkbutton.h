@@ -23,8 +23,8 @@ protected:
 
 private:
     QSize pushButtonSize(const QSize& contents) const;
-    // The style's contents rectangle for a button of the given size.
-    QRect contentsRect(const QSize& size) const;
+    // The room the style's frame takes around the contents.
+    QSize frameSize() const;
     // Width of the text column right of the icon in a button this wide.
     int textColumnWidth(int buttonWidth) const;
     // Height of the description wrapped to the column; at least the two
