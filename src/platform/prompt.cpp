@@ -13,9 +13,18 @@ Handler& handler()
     return h;
 }
 
+// A real dialog belongs to the asker's window, not to the asking widget: a
+// style sheet reaches every descendant, so a dialog parented inside a styled
+// area (the dark side panel) would wear that area's colours.
+QWidget* dialogParent(QWidget* asker)
+{
+    return asker ? asker->window() : nullptr;
+}
+
 QMessageBox::StandardButton runMessageBox(const Request& r)
 {
-    QMessageBox box(r.icon, r.title, r.text, r.buttons, r.parent);
+    QWidget* parent = dialogParent(r.parent);
+    QMessageBox box(r.icon, r.title, r.text, r.buttons, parent);
     // Paths and error strings come from outside: never let them be read as markup.
     box.setTextFormat(Qt::PlainText);
     if (!r.informativeText.isEmpty()) {
@@ -25,7 +34,7 @@ QMessageBox::StandardButton runMessageBox(const Request& r)
     }
     if (r.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(r.defaultButton);
-    if (r.windowModal && r.parent)
+    if (r.windowModal && parent)
         box.setWindowModality(Qt::WindowModal);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -42,6 +51,7 @@ QStringList ask(Request::Kind kind, QWidget* parent, const QString& caption,
     if (handler())
         return handler()(r).files;
 
+    parent = dialogParent(parent);
     switch (kind) {
     case Request::OpenFile: {
         const QString path = QFileDialog::getOpenFileName(parent, caption, folder, filter);
