@@ -127,6 +127,8 @@ void TestUpdateChecker::plainVersion_data()
     QTest::newRow("space") << " 1.0" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("unbounded number") << "12345678901" << false;
+    QTest::newRow("trailing line feed") << "1.0\n" << false;
+    QTest::newRow("leading line feed") << "\n1.0" << false;
 }
 
 void TestUpdateChecker::plainVersion()
@@ -196,6 +198,9 @@ void TestUpdateChecker::feed_data()
                                            << false << failed << parse;
     QTest::newRow("version leading out of the folder") << "0.9.3" << feedXml("../../x", mac) << false << failed << parse;
     QTest::newRow("version with a slash") << "0.9.3" << feedXml("1/2", mac) << false << failed << parse;
+    QTest::newRow("version ending in a line feed") << "0.9.3" << feedXml("1.0\n", mac) << false << failed << parse;
+    QTest::newRow("version ending in an escaped line feed") << "0.9.3" << feedXml("1.0&#10;", mac) << false << failed
+                                                            << parse;
     QTest::newRow("installer on another scheme") << "0.9.3" << feedXml("1.0", "file:///etc/passwd") << false << failed
                                                  << parse;
     QTest::newRow("unknown elements skipped")
