@@ -444,34 +444,57 @@ bool UpdateChecker::installDmg(const QString& image, bool* refused)
         return false;
     }
 
-    if (!InstallScript::start(values))
+    // The script takes over once the program has ended: open work is asked
+    // about only now, after the bundle verified.
+    if (!approveExit() || !InstallScript::start(values))
         return false;
     dmg.setDetachWhenDone(false);
     return true;
+}
+
+bool UpdateChecker::approveExit()
+{
+    if (m_approval == Approval::NotAsked)
+        m_approval = !m_exitApproval || m_exitApproval() ? Approval::Given : Approval::Declined;
+    return m_approval == Approval::Given;
+}
+
+UpdateChecker::InstallOutcome UpdateChecker::handOver()
+{
+    bool refused = false;
+    if (installDmg(m_installerPath, &refused))
+        return InstallOutcome::HandedOver;
+    if (m_approval == Approval::Declined)
+        return InstallOutcome::Declined;
+    // Anything else is opened by the system, but only once it verifies.
+    if (refused || !SignatureCheck::verify(m_installerPath, installedBundle()))
+        return InstallOutcome::Failed;
+    if (!approveExit())
+        return InstallOutcome::Declined;
+    return ToolRun(SystemTools::path(SystemTools::Open), {m_installerPath}).run(c_openTimeoutMs)
+               ? InstallOutcome::HandedOver
+               : InstallOutcome::Failed;
 }
 
 void UpdateChecker::install()
 {
     if (m_state != Restart)
         return;
-    if (m_exitApproval && !m_exitApproval()) {
+    m_approval = Approval::NotAsked;
+    const InstallOutcome outcome = handOver();
+    m_approval = Approval::NotAsked;
+    switch (outcome) {
+    case InstallOutcome::Declined:
         emit installCancelled();
         return;
+    case InstallOutcome::Failed:
+        setError(tr("Can't install update", "Updater error message"));
+        return;
+    case InstallOutcome::HandedOver:
+        emit exitRequest();
+        setState(Idle);
+        return;
     }
-
-    bool refused = false;
-    if (!installDmg(m_installerPath, &refused)) {
-        // Anything else is opened by the system, but only once it verifies.
-        const bool opened = !refused && SignatureCheck::verify(m_installerPath, installedBundle())
-                            && ToolRun(SystemTools::path(SystemTools::Open), {m_installerPath})
-                                   .run(c_openTimeoutMs);
-        if (!opened) {
-            setError(tr("Can't install update", "Updater error message"));
-            return;
-        }
-    }
-    emit exitRequest();
-    setState(Idle);
 }
 
 QString UpdateChecker::updateDir(bool create)

@@ -56,13 +56,15 @@ public:
     int downloaded() const { return m_downloaded; }
 
     void setInstallTarget(const InstallTarget& target) { m_installTarget = target; }
-    // Asked right before an install hands over and the program ends, so open
-    // work can be saved; false keeps the program open and the install waits.
+    // Asked once the installer has verified, right before the install hands
+    // over and the program ends, so open work can be saved; false keeps the
+    // program open and the install waits.
     void setExitApproval(std::function<bool()> approval) { m_exitApproval = std::move(approval); }
 
     // Starts the install script for a disk image holding one application
-    // bundle. False when it did not; *refused then tells whether the bundle
-    // was refused (bad signature, or the installed place is not our own).
+    // bundle, once its bundle verified and the exit was approved. False when
+    // it did not; *refused then tells whether the bundle was refused (bad
+    // signature, or the installed place is not our own).
     bool installDmg(const QString& image, bool* refused = nullptr);
 
     static QString updateDir(bool create);
@@ -108,6 +110,10 @@ private:
     bool readFeed(QNetworkReply* reply);
     void failDownload(const QString& text);
     QString installedBundle() const;
+    enum class InstallOutcome { HandedOver, Declined, Failed };
+    InstallOutcome handOver();
+    // The exit approval, asked at most once per install.
+    bool approveExit();
 
     QNetworkAccessManager* m_network;
     QNetworkReply* m_checkReply = nullptr;
@@ -130,4 +136,6 @@ private:
     QString m_downloadFailure;      // why this side cut the transfer off
     InstallTarget m_installTarget = InstallTarget::running();
     std::function<bool()> m_exitApproval;
+    enum class Approval { NotAsked, Given, Declined };
+    Approval m_approval = Approval::NotAsked;
 };
