@@ -12,6 +12,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QTimer;
 
 // Checks the update feed, downloads a newer version's installer and installs
 // it. Each step shows in one state field; users follow stateChanged() and
@@ -39,11 +40,16 @@ public:
     static const int MaxDownloadBytes = 1 << 30;
     // Redirects followed for one request.
     static const int MaxRedirects = 5;
+    // Largest update feed read; a feed is a few kilobytes.
+    static const int MaxFeedBytes = 1 << 20;
+    // A download that receives nothing for this long has failed.
+    static const int StallTimeoutMs = 60000;
 
     UpdateChecker(const QUrl& feedUrl, QObject* parent = nullptr);
     ~UpdateChecker() override;
 
     void setIgnoreNetworkError(bool ignore) { m_ignoreNetworkError = ignore; }
+    void setStallTimeout(int ms);
 
     States state() const { return m_state; }
     QString stateName() const { return m_stateNames.value(m_state); }
@@ -96,12 +102,15 @@ private slots:
     void downloadReadyRead();
     void downloadFinished();
     void sizeRequestFinished();
+    void checkReadyRead();
+    void downloadStalled();
 
 private:
     void setState(States state);
     void setError(const QString& text);
     QNetworkRequest createRequest(const QUrl& url) const;
     QNetworkReply* get(const QUrl& url, int redirects);
+    void getFeed(const QUrl& url, int redirects);
     QNetworkReply* head(const QUrl& url, int redirects);
     void connectDownload(QNetworkReply* reply);
     // Where a redirect leads, or an empty URL with *error set when it must
@@ -134,6 +143,8 @@ private:
 
     bool m_openFailed = false;      // the ".part" file could not be opened in this transfer
     QString m_downloadFailure;      // why this side cut the transfer off
+    QString m_checkFailure;         // why this side cut the feed request off
+    QTimer* m_stallTimer;
     InstallTarget m_installTarget = InstallTarget::running();
     std::function<bool()> m_exitApproval;
     enum class Approval { NotAsked, Given, Declined };

@@ -31,6 +31,8 @@ private slots:
     void feed_data();
     void feed();
     void feedAddressFromSettings();
+    void feedSizeBound_data();
+    void feedSizeBound();
     void twoChecksInARow();
 
     void downloadToRestart_data();
@@ -39,6 +41,8 @@ private slots:
     void downloadFailures_data();
     void downloadFailures();
     void cancelDownload();
+    void stalledDownload_data();
+    void stalledDownload();
     void partFileCannotBeCreated();
     void checkInRestartDownloadsAgain();
     void callsOutsideTheirState();
@@ -276,6 +280,47 @@ void TestUpdateChecker::feedAddressFromSettings()
     QCOMPARE(m_server->requestsFor("/moved/feed.xml").size(), 1);
 }
 
+void TestUpdateChecker::feedSizeBound_data()
+{
+    QTest::addColumn<HttpServer::Response>("response");
+    QTest::addColumn<bool>("ignoreErrors");
+    QTest::addColumn<int>("state");
+
+    const QByteArray mac = "/files/Montavio.dmg";
+    HttpServer::Response under;
+    under.body = feedXml("1.0", mac, QByteArray(UpdateChecker::MaxFeedBytes - 1000, 'n'));
+    QTest::newRow("just under the bound") << under << false << int(UpdateChecker::UpdateFound);
+    HttpServer::Response announced;
+    announced.body = feedXml("1.0", mac, QByteArray(UpdateChecker::MaxFeedBytes, 'n'));
+    QTest::newRow("announced over the bound") << announced << false << int(UpdateChecker::Error);
+    HttpServer::Response streamed = announced;
+    streamed.contentLength = false;
+    QTest::newRow("streamed over the bound") << streamed << false << int(UpdateChecker::Error);
+    QTest::newRow("over the bound, errors ignored") << streamed << true << int(UpdateChecker::NoUpdate);
+    // A feed that never ends: nothing may wait for its end.
+    HttpServer::Response endless;
+    endless.body = "<VersionInfo><changes>" + QByteArray(3 * UpdateChecker::MaxFeedBytes, 'n');
+    endless.contentLength = false;
+    endless.stallAfter = 2 * UpdateChecker::MaxFeedBytes;
+    QTest::newRow("endless feed") << endless << false << int(UpdateChecker::Error);
+}
+
+void TestUpdateChecker::feedSizeBound()
+{
+    QFETCH(HttpServer::Response, response);
+    QFETCH(bool, ignoreErrors);
+    QFETCH(int, state);
+
+    m_server->setResponse("/feed.xml", response);
+    UpdateChecker checker(QUrl(QString::fromLatin1(m_server->url("/feed.xml"))));
+    checker.setIgnoreNetworkError(ignoreErrors);
+    checker.check();
+    waitForEnd(checker);
+    QCOMPARE(int(checker.state()), state);
+    if (state == UpdateChecker::Error)
+        QCOMPARE(checker.errorMessage(), QStringLiteral("Can't check for update: The update feed is too large"));
+}
+
 void TestUpdateChecker::twoChecksInARow()
 {
     HttpServer::Response slow;
@@ -452,6 +497,64 @@ void TestUpdateChecker::cancelDownload()
     checker.download();
     waitForEnd(checker);
     QCOMPARE(checker.state(), UpdateChecker::Restart);
+}
+
+void TestUpdateChecker::stalledDownload_data()
+{
+    QTest::addColumn<HttpServer::Response>("response");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<States>("states"); // from Downloading on
+    QTest::addColumn<QString>("error");
+
+    const QString stalled = QStringLiteral("Can't get update: The server stopped sending");
+    HttpServer::Response midway;
+    midway.body = QByteArray(100000, 's');
+    midway.stallAfter = 1000;
+    QTest::newRow("stops midway") << midway << false << States{UpdateChecker::Downloading, UpdateChecker::Error}
+                                  << stalled;
+    HttpServer::Response silent = midway;
+    silent.stallAfter = 0;
+    QTest::newRow("sends nothing") << silent << false << States{UpdateChecker::Downloading, UpdateChecker::Error}
+                                   << stalled;
+    // Pauses shorter than the limit, for longer than it in all.
+    HttpServer::Response steady;
+    steady.body = QByteArray(8000, 's');
+    steady.chunkSize = 1000;
+    steady.chunkDelayMs = 150;
+    QTest::newRow("slow but steady") << steady << false << States{UpdateChecker::Downloading, UpdateChecker::Restart}
+                                     << QString();
+    QTest::newRow("cancelled while stalled")
+        << midway << true << States{UpdateChecker::Downloading, UpdateChecker::Error, UpdateChecker::UpdateFound}
+        << QStringLiteral("Can't get update: Operation canceled");
+}
+
+void TestUpdateChecker::stalledDownload()
+{
+    QFETCH(HttpServer::Response, response);
+    QFETCH(bool, cancel);
+    QFETCH(States, states);
+    QFETCH(QString, error);
+
+    const int limitMs = 600;
+    m_server->setBody("/feed.xml", feedXml("1.0", "/files/Montavio.dmg"));
+    m_server->setResponse("/files/Montavio.dmg", response);
+    UpdateChecker checker(QUrl(QString::fromLatin1(m_server->url("/feed.xml"))));
+    checker.setStallTimeout(cancel ? 60000 : limitMs);
+    reachUpdateFound(checker);
+    StateLog log(&checker);
+    checker.download();
+    if (cancel) {
+        QTRY_VERIFY(checker.downloaded() > 0);
+        QTest::qWait(limitMs);
+        checker.abortDownload();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(log.states.size() >= states.size(), 5000);
+    QTest::qWait(2 * limitMs); // nothing further follows
+    QCOMPARE(log.states, states);
+    QCOMPARE(checker.errorMessage(), error);
+    const QString path = UpdateChecker::installerPath(QStringLiteral("1.0"), checker.installerUrl(), false);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+    QCOMPARE(QFile::exists(path), states.last() == UpdateChecker::Restart);
 }
 
 void TestUpdateChecker::partFileCannotBeCreated()
