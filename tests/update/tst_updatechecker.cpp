@@ -518,9 +518,9 @@ void TestUpdateChecker::stalledDownload_data()
                                    << stalled;
     // Pauses shorter than the limit, for longer than it in all.
     HttpServer::Response steady;
-    steady.body = QByteArray(8000, 's');
+    steady.body = QByteArray(12000, 's');
     steady.chunkSize = 1000;
-    steady.chunkDelayMs = 150;
+    steady.chunkDelayMs = 100;
     QTest::newRow("slow but steady") << steady << false << States{UpdateChecker::Downloading, UpdateChecker::Restart}
                                      << QString();
     QTest::newRow("cancelled while stalled")
@@ -535,7 +535,7 @@ void TestUpdateChecker::stalledDownload()
     QFETCH(States, states);
     QFETCH(QString, error);
 
-    const int limitMs = 600;
+    const int limitMs = 1000;
     m_server->setBody("/feed.xml", feedXml("1.0", "/files/Montavio.dmg"));
     m_server->setResponse("/files/Montavio.dmg", response);
     UpdateChecker checker(QUrl(QString::fromLatin1(m_server->url("/feed.xml"))));
