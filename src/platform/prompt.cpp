@@ -1,5 +1,6 @@
 #include "prompt.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QLabel>
 
@@ -116,6 +117,17 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fol
                      const QString& filter)
 {
     return ask(Request::SaveFile, parent, caption, folder, filter).value(0);
+}
+
+QColor color(QWidget* parent, const QColor& initial)
+{
+    Request r;
+    r.kind = Request::Color;
+    r.parent = parent;
+    r.color = initial;
+    if (handler())
+        return handler()(r).color;
+    return QColorDialog::getColor(initial, parent);
 }
 
 int exec(QDialog* dialog)
