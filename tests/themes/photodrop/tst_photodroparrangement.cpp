@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QThreadPool>
 
 #include <cmath>
 #include <limits>
@@ -264,6 +265,9 @@ void TestPhotoDropArrangement::layoutsKeptBitForBit_data()
     QTest::newRow("300 photos") << 300 << QSizeF(3000, 2000) << 5u
                                   << QByteArray("bbb5b59306b777f2e66bc3168aa7a73ab2f31c55")
                                   << QByteArray("6682ef7449aaaf415b10fe1c88d159ac40ca0607");
+    QTest::newRow("500 photos") << 500 << QSizeF(3000, 2000) << 6u
+                                  << QByteArray("b5339c033112b5abb9ca7450b96f6a1cf918f6b0")
+                                  << QByteArray("5a17337c2fd6c4b41e99a97e47e12ea554ca50e7");
 }
 
 void TestPhotoDropArrangement::layoutsKeptBitForBit()
@@ -273,10 +277,19 @@ void TestPhotoDropArrangement::layoutsKeptBitForBit()
     QFETCH(unsigned, seed);
     QFETCH(QByteArray, expected);
     QFETCH(QByteArray, expectedSaved);
-    TemporaryItemDataVector data = scattered(photos, page, seed);
     const QRectF pageRect(QPointF(0, 0), page);
-    QVERIFY(PhotoDropRelaxation(pageRect).run(data, PhotoDropTheme::LastArrangePass));
-    QCOMPARE(digest(data), expected);
+    // In the calling thread alone and spread over the pool alike.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    for (int count : {1, std::max(4, threads)}) {
+        pool->setMaxThreadCount(count);
+        TemporaryItemDataVector data = scattered(photos, page, seed);
+        const bool arranged =
+            PhotoDropRelaxation(pageRect).run(data, PhotoDropTheme::LastArrangePass);
+        pool->setMaxThreadCount(threads);
+        QVERIFY(arranged);
+        QCOMPARE(digest(data), expected);
+    }
 
     // Through the theme: its drops, collision rectangles and write-back.
     Page themed(photos, true, page);
