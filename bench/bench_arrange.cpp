@@ -107,6 +107,6 @@ int main(int argc, char** argv)
         lastSingle = single;
         lastAll = all;
     }
-    std::printf("growth: time of n over time of n / 10 (linear is 10x, quadratic 100x)\n");
+    std::printf("growth: time over the previous n's, for 10x (5x at 5000) the photos\n");
     return 0;
 }

@@ -126,6 +126,7 @@ private slots:
     void fiveHundredPhotos();
     void layoutsKeptBitForBit_data();
     void layoutsKeptBitForBit();
+    void layoutFollowsEditsOfCells();
     void registrationAndPages();
     void savedCollageReopens();
 };
@@ -427,6 +428,40 @@ void TestMosaicTheme::layoutsKeptBitForBit()
     digests << QByteArray::number(RandomSource::drawCount());
 
     QTEST(digests.join(' '), "expected");
+}
+
+void TestMosaicTheme::layoutFollowsEditsOfCells()
+{
+    Mosaic mosaic(QSizeF(400, 300));
+    RandomSource::seed(21);
+    setPhotos(mosaic.document, names(6));
+
+    // Edited from outside the layout: the third cell now shows the first
+    // cell's photo, so a new photo goes there.
+    mosaic.cell(2)->source()->setImage(mosaic.cell(0)->source()->image());
+    QSharedPointer<ImageSource> added(new ImageSource(&mosaic.document));
+    added->_setSource(QUrl::fromLocalFile("/photos/added.jpg"));
+    mosaic.theme->sourceInserted(added);
+    QCOMPARE(mosaic.theme->cells().size(), 6);
+    QCOMPARE(mosaic.cell(2)->source()->image(), added);
+
+    // A cell made the longest from outside is the next one cut.
+    mosaic.cell(4)->setRect(QRectF(0, 0, 1000, 10));
+    QSharedPointer<ImageSource> cut(new ImageSource(&mosaic.document));
+    cut->_setSource(QUrl::fromLocalFile("/photos/cut.jpg"));
+    RandomSource::script({0, 500});
+    mosaic.stack()->beginMacro("Adding");
+    mosaic.theme->sourceInserted(cut);
+    mosaic.stack()->endMacro();
+    QCOMPARE(mosaic.theme->cells().size(), 7);
+    QCOMPARE(mosaic.cell(4)->rect(), QRectF(0, 0, 1000 * fraction(500), 10));
+
+    // Undone, the cut cell is back; the next photo cuts it again.
+    mosaic.stack()->undo();
+    QCOMPARE(mosaic.theme->cells().size(), 6);
+    RandomSource::script({0, 0});
+    mosaic.theme->sourceInserted(cut);
+    QCOMPARE(mosaic.cell(4)->rect(), QRectF(0, 0, 400, 10));
 }
 
 void TestMosaicTheme::registrationAndPages()
