@@ -53,6 +53,48 @@ bool crossing(const QPointF& a0, const QPointF& a1, const QPointF& b0, const QPo
     return false;
 }
 
+// Whether two parallelograms (closed, five points) lie apart by a margin far
+// above rounding, along an edge normal of one of them. Skips the full
+// overlap test for most pairs whose circles meet; a flat shape, for which
+// that test has its own answers, is never judged apart.
+bool clearlyApart(const QPolygonF& a, const QPolygonF& b)
+{
+    if (a.size() < 5 || b.size() < 5)
+        return false;
+    const QPolygonF* shapes[2] = {&a, &b};
+    for (const QPolygonF* shape : shapes) {
+        const QPointF& p = shape->at(0);
+        const QPointF e0 = shape->at(1) - p;
+        const QPointF e1 = shape->at(2) - shape->at(1);
+        const double area = std::abs(cross(e0, e1));
+        const double scale = QPointF::dotProduct(e0, e0) + QPointF::dotProduct(e1, e1);
+        if (!(area > 1e-6 * scale))
+            return false;
+    }
+    for (const QPolygonF* shape : shapes) {
+        for (int edge = 0; edge < 2; ++edge) {
+            const QPointF d = shape->at(edge + 1) - shape->at(edge);
+            const QPointF normal(-d.y(), d.x());
+            double minA = std::numeric_limits<double>::infinity(), maxA = -minA;
+            double minB = minA, maxB = -minA;
+            double magnitude = 0;
+            for (int i = 0; i < 4; ++i) {
+                const double pa = QPointF::dotProduct(a.at(i), normal);
+                const double pb = QPointF::dotProduct(b.at(i), normal);
+                minA = std::min(minA, pa);
+                maxA = std::max(maxA, pa);
+                minB = std::min(minB, pb);
+                maxB = std::max(maxB, pb);
+                magnitude = std::max({magnitude, std::abs(pa), std::abs(pb)});
+            }
+            const double margin = 1e-7 * (maxA - minA + maxB - minB) + 1e-12 * magnitude;
+            if (minB > maxA + margin || minA > maxB + margin)
+                return true;
+        }
+    }
+    return false;
+}
+
 void addPush(TemporaryItemData& item, const QVector2D& push)
 {
     item.pressure += push.length();
@@ -276,7 +318,7 @@ void PhotoDropRelaxation::collidePairs(const TemporaryItemDataVector& data)
             const TemporaryItemData& second = data.at(j);
             grid.forEachNearBelow(j, [&](int i) {
                 const TemporaryItemData& first = data.at(i);
-                if (!circlesMeet(first, second))
+                if (!circlesMeet(first, second) || clearlyApart(first.polygon, second.polygon))
                     return;
                 QPointF overlap;
                 if (!convexOverlapCenter(first.polygon, second.polygon, &overlap))
