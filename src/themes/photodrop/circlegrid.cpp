@@ -73,17 +73,20 @@ void CircleGrid::build()
 
     const int buckets = m_columns * m_rows;
     m_starts.fill(0, buckets + 1);
-    auto eachBucket = [this](const Box& box, auto&& f) {
-        const int l = columnOf(box.left), r = columnOf(box.right);
-        const int t = rowOf(box.top), b = rowOf(box.bottom);
-        for (int row = t; row <= b; ++row) {
-            for (int column = l; column <= r; ++column)
+    m_spans.resize(n);
+    auto eachBucket = [this](const Span& span, auto&& f) {
+        for (int row = span.top; row <= span.bottom; ++row) {
+            for (int column = span.left; column <= span.right; ++column)
                 f(row * m_columns + column);
         }
     };
     for (int i = 0; i < n; ++i) {
-        if (!m_isEverywhere.at(i))
-            eachBucket(m_boxes.at(i), [this](int bucket) { ++m_starts[bucket + 1]; });
+        if (m_isEverywhere.at(i))
+            continue;
+        const Box& box = m_boxes.at(i);
+        Span& span = m_spans[i];
+        span = {columnOf(box.left), rowOf(box.top), columnOf(box.right), rowOf(box.bottom)};
+        eachBucket(span, [this](int bucket) { ++m_starts[bucket + 1]; });
     }
     for (int b = 0; b < buckets; ++b)
         m_starts[b + 1] += m_starts.at(b);
@@ -92,6 +95,6 @@ void CircleGrid::build()
     std::copy(m_starts.cbegin(), m_starts.cend() - 1, m_fill.begin());
     for (int i = 0; i < n; ++i) {
         if (!m_isEverywhere.at(i))
-            eachBucket(m_boxes.at(i), [this, i](int bucket) { m_members[m_fill[bucket]++] = i; });
+            eachBucket(m_spans.at(i), [this, i](int bucket) { m_members[m_fill[bucket]++] = i; });
     }
 }

@@ -32,6 +32,11 @@ private:
     {
         double left, top, right, bottom;
     };
+    // The buckets a box reaches, first and last column and row.
+    struct Span
+    {
+        int left, top, right, bottom;
+    };
 
     int columnOf(double x) const
     {
@@ -48,6 +53,7 @@ private:
     }
 
     QVector<Box> m_boxes;
+    QVector<Span> m_spans;
     // Photos too far out or not finite: near every other photo.
     QVector<int> m_everywhere;
     QVector<bool> m_isEverywhere;
@@ -79,10 +85,9 @@ void CircleGrid::forEachNearBelow(int j, Visit&& visit) const
         return;
     }
     const Box& mine = m_boxes.at(j);
-    const int left = columnOf(mine.left), right = columnOf(mine.right);
-    const int top = rowOf(mine.top), bottom = rowOf(mine.bottom);
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
+    const Span& reach = m_spans.at(j);
+    for (int row = reach.top; row <= reach.bottom; ++row) {
+        for (int column = reach.left; column <= reach.right; ++column) {
             const int bucket = row * m_columns + column;
             const int end = m_starts.at(bucket + 1);
             for (int k = m_starts.at(bucket); k < end; ++k) {
@@ -94,8 +99,8 @@ void CircleGrid::forEachNearBelow(int j, Visit&& visit) const
                     continue;
                 // A pair shares every bucket of the overlap of its squares;
                 // it is visited in the one holding the overlap's corner.
-                if (columnOf(std::max(mine.left, other.left)) == column
-                    && rowOf(std::max(mine.top, other.top)) == row)
+                const Span& its = m_spans.at(i);
+                if (std::max(reach.left, its.left) == column && std::max(reach.top, its.top) == row)
                     visit(i);
             }
         }
