@@ -1,5 +1,6 @@
 #include "photodroprelaxation.h"
 
+#include <QElapsedTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -14,6 +15,9 @@ constexpr double StepFraction = 0.01;
 // Below this a pass is cheaper than waking the pool.
 constexpr int ParallelPhotos = 400;
 constexpr int SlicesPerThread = 4;
+// One pass in this many is timed in the calling thread alone, the next on
+// the pool.
+constexpr int TrialPasses = 50;
 
 double cross(const QPointF& a, const QPointF& b)
 {
@@ -227,19 +231,34 @@ bool PhotoDropRelaxation::run(TemporaryItemDataVector& data, int lastPass)
     const int slices = (m_form == Literal || threads <= 1 || n < ParallelPhotos)
         ? 1
         : std::min(n, SlicesPerThread * threads);
-    m_slices.resize(slices);
+    m_spread.resize(slices);
     for (int k = 0; k < slices; ++k) {
-        m_slices[k].begin = int(qint64(n) * k / slices);
-        m_slices[k].end = int(qint64(n) * (k + 1) / slices);
+        m_spread[k].begin = int(qint64(n) * k / slices);
+        m_spread[k].end = int(qint64(n) * (k + 1) / slices);
     }
+    m_whole.resize(1);
+    m_whole[0].begin = 0;
+    m_whole[0].end = n;
     m_grid.resize(n);
     m_edges.resize(n);
+
+    // Whether the pool pays off depends on the page and on how busy the
+    // machine is: now and then one pass is timed each way, and the faster
+    // way goes on. Both give the same sums.
+    const bool choose = slices > 1;
+    bool pooled = choose;
+    qint64 alone = 0;
+    QElapsedTimer timer;
 
     // Each pass: the photos' geometry, the pushes between them and from
     // the edges, then zoom and position. The last two steps of a pass run
     // in one go with the first of the next.
     m_pushed = false;
     for (int i = 0; i <= lastPass; ++i) {
+        const int trial = choose ? i % TrialPasses : TrialPasses;
+        m_slices = (trial == 0 || (trial > 1 && !pooled)) ? &m_whole : &m_spread;
+        if (trial < 2)
+            timer.start();
         if (!advance(data, true))
             return false;
         if (m_form == Fast)
@@ -253,6 +272,10 @@ bool PhotoDropRelaxation::run(TemporaryItemDataVector& data, int lastPass)
             if (!std::isfinite(m_step))
                 return false;
         }
+        if (trial == 0)
+            alone = timer.nsecsElapsed();
+        else if (trial == 1)
+            pooled = timer.nsecsElapsed() < alone;
     }
     return advance(data, false);
 }
@@ -260,10 +283,10 @@ bool PhotoDropRelaxation::run(TemporaryItemDataVector& data, int lastPass)
 template <class Work>
 void PhotoDropRelaxation::forEachSlice(Work work)
 {
-    if (m_slices.size() == 1)
-        work(m_slices[0]);
+    if (m_slices->size() == 1)
+        work((*m_slices)[0]);
     else
-        QtConcurrent::blockingMap(m_slices, work);
+        QtConcurrent::blockingMap(*m_slices, work);
 }
 
 bool PhotoDropRelaxation::advance(TemporaryItemDataVector& data, bool prepare)
@@ -301,7 +324,7 @@ bool PhotoDropRelaxation::advance(TemporaryItemDataVector& data, bool prepare)
             m_edges[i] = edgePushes(item);
         }
     });
-    return std::all_of(m_slices.cbegin(), m_slices.cend(),
+    return std::all_of(m_slices->cbegin(), m_slices->cend(),
                        [](const Slice& slice) { return slice.finite; });
 }
 
@@ -338,7 +361,7 @@ Extremums PhotoDropRelaxation::sumPushes(TemporaryItemDataVector& data)
     if (m_form == Fast) {
         // In the order (0,1), (0,2), (1,2), (0,3), ...: single-precision
         // sums depend on it.
-        for (const Slice& slice : qAsConst(m_slices)) {
+        for (const Slice& slice : qAsConst(*m_slices)) {
             for (const PairPush& push : slice.pairs) {
                 if (data.at(push.first).area != 0)
                     addPush(data[push.second], push.onSecond);

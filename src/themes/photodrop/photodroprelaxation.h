@@ -61,6 +61,8 @@ public:
     };
 
     explicit PhotoDropRelaxation(const QRectF& page, Form form = Fast);
+    PhotoDropRelaxation(const PhotoDropRelaxation&) = delete;
+    PhotoDropRelaxation& operator=(const PhotoDropRelaxation&) = delete;
 
     // Passes 0 to lastPass. False, with data left half-way, when a pass
     // produced a non-finite number; the caller then keeps its layout.
@@ -107,7 +109,11 @@ private:
     Form m_form;
     CircleGrid m_grid;
     QVector<EdgePushes> m_edges;
-    QVector<Slice> m_slices;
+    // The photos in one slice, and spread over the pool; m_slices is the
+    // one in use.
+    QVector<Slice> m_whole;
+    QVector<Slice> m_spread;
+    QVector<Slice>* m_slices = &m_whole;
     // What the previous pass left to apply.
     bool m_pushed = false;
     bool m_moves = false;
