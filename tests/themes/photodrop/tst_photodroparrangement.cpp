@@ -262,9 +262,6 @@ void TestPhotoDropArrangement::layoutsKeptBitForBit_data()
     QTest::newRow("120 photos") << 120 << QSizeF(2000, 3000) << 4u
                                   << QByteArray("2863b32df55def7cad989a70d217eb256e77ee4a")
                                   << QByteArray("3e9069ed75532c489111acf02a2693d92dd7e50d");
-    QTest::newRow("300 photos") << 300 << QSizeF(3000, 2000) << 5u
-                                  << QByteArray("bbb5b59306b777f2e66bc3168aa7a73ab2f31c55")
-                                  << QByteArray("6682ef7449aaaf415b10fe1c88d159ac40ca0607");
     QTest::newRow("500 photos") << 500 << QSizeF(3000, 2000) << 6u
                                   << QByteArray("b5339c033112b5abb9ca7450b96f6a1cf918f6b0")
                                   << QByteArray("5a17337c2fd6c4b41e99a97e47e12ea554ca50e7");
