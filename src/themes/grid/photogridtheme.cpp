@@ -63,6 +63,9 @@ SceneLayer* PhotoGridTheme::createSceneObject(QGraphicsItem* parent, Scene* scen
 
 int PhotoGridTheme::cellIndex(const PhotoGridItemPropertiesSharedPointer& cell) const
 {
+    // Layouts take cells from the front and undo takes the newest first.
+    if (!m_cells.isEmpty() && m_cells.last() == cell)
+        return m_cells.size() - 1;
     return m_cells.indexOf(cell);
 }
 
@@ -176,7 +179,7 @@ void PhotoGridTheme::_insertItem(const PhotoGridItemPropertiesSharedPointer& cel
 void PhotoGridTheme::_removeItem(const PhotoGridItemPropertiesSharedPointer& cell)
 {
     if (m_cellSet.remove(cell.data())) {
-        m_cells.removeOne(cell);
+        m_cells.removeAt(cellIndex(cell));
         ++m_cellsGeneration;
     }
     emit itemRemoved(cell);
