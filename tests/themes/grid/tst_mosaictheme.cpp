@@ -127,6 +127,7 @@ private slots:
     void layoutsKeptBitForBit_data();
     void layoutsKeptBitForBit();
     void layoutFollowsEditsOfCells();
+    void largeCollageReads();
     void registrationAndPages();
     void savedCollageReopens();
 };
@@ -462,6 +463,31 @@ void TestMosaicTheme::layoutFollowsEditsOfCells()
     RandomSource::script({0, 0});
     mosaic.theme->sourceInserted(cut);
     QCOMPARE(mosaic.cell(4)->rect(), QRectF(0, 0, 400, 10));
+}
+
+void TestMosaicTheme::largeCollageReads()
+{
+    // A collage naming 16,000 photos: the layout built while reading takes
+    // its draws, then the file's cells replace it.
+    Mosaic mosaic(QSizeF(3000, 2000), false);
+    RandomSource::seed(16);
+    setPhotos(mosaic.document, names(16000));
+    mosaic.theme->setProperty("Theme.Id", MosaicId);
+    mosaic.document._setTheme(mosaic.theme);
+    const QByteArray block = savedBlock(mosaic.theme);
+
+    RandomSource::seed(17);
+    Document reopened(true);
+    QDataStream in(saved(mosaic.document));
+    in.setVersion(Document::StreamVersion);
+    in >> reopened;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QVERIFY(reopened.theme());
+    QCOMPARE(savedBlock(reopened.theme()), block);
+    const QByteArray digest = QCryptographicHash::hash(block, QCryptographicHash::Sha1).toHex()
+        + ' ' + QByteArray::number(RandomSource::drawCount());
+    // As the layout has always read it.
+    QCOMPARE(digest, QByteArray("0287bb0025398cdc30c9c56476709eec74463d04 31999"));
 }
 
 void TestMosaicTheme::registrationAndPages()
