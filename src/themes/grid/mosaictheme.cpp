@@ -11,7 +11,6 @@
 #include "document/transformedimagesource.h"
 #include "document/undostack.h"
 
-
 MosaicTheme::MosaicTheme(Document* document) : PhotoGridTheme(document)
 {
     init();
@@ -62,7 +61,8 @@ void MosaicTheme::sourceInserted(const QSharedPointer<ImageSource>& image)
 
     const int before = cells().size();
     const PhotoGridItemPropertiesSharedPointer cell = createItem(image);
-    if (m_indexValid && cells().size() == before + 1 && cells().last() == cell) {
+    if (m_indexValid && m_indexGeneration + 1 == cellsGeneration()
+        && cells().size() == before + 1 && cells().last() == cell) {
         cellIndex.append(*cell);
         watch(*cell);
         m_indexGeneration = cellsGeneration();
