@@ -1,8 +1,8 @@
 // Arrange figures: one Arrange (501 passes) of a Photo Drop page with n
 // photos of mixed shapes, with the global thread pool at one thread and at
-// all cores, and the general-polygon form it replaces for comparison.
+// all cores, the growth from the previous n and the peak memory so far.
 //
-//   bench_arrange [repeats, default 3]
+//   bench_arrange [repeats, default 3] [largest n, default 5000]
 
 #include "document/document.h"
 #include "document/imagelist.h"
@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrl>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +53,22 @@ double timeArrange(const PhotoDropTheme& theme, const QRectF& page,
     return best;
 }
 
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+const char* target(int n)
+{
+    if (n == 1000)
+        return "all <= 0.3 s, >= 3x";
+    if (n == 5000)
+        return "all <= 3 s, >= 3x";
+    return "";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,15 +76,20 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int largest = argc > 2 ? std::max(10, atoi(argv[2])) : 5000;
     QTemporaryDir dir;
-    const QList<QUrl> urls = makePhotos(dir, 100);
+    const QList<QUrl> urls = makePhotos(dir, largest);
     const int cores = QThread::idealThreadCount();
 
-    std::printf("One Arrange (501 passes), best of %d; page 3000 x 2000, mixed shapes\n",
-                repeats);
-    std::printf("%5s %12s %12s %8s %14s\n", "n", "1 thread", "all cores", "speed-up",
-                "general form");
-    for (int n : {5, 20, 50, 100}) {
+    std::printf("One Arrange (501 passes), best of %d; page 3000 x 2000, mixed shapes; "
+                "%d cores\n",
+                repeats, cores);
+    std::printf("%5s %11s %11s %8s %9s %9s %9s  %s\n", "n", "1 thread", "all cores",
+                "speed-up", "growth 1", "growth all", "peak MB", "target");
+    double lastSingle = 0, lastAll = 0;
+    for (int n : {10, 100, 1000, 5000}) {
+        if (n > largest)
+            break;
         RandomSource::seed(1);
         Document document(false);
         document._setPageSize(PageSize(PageSize::Pixel, QSizeF(3000, 2000)));
@@ -78,10 +101,12 @@ int main(int argc, char** argv)
         const double single = timeArrange(theme, page, PhotoDropRelaxation::Fast, repeats);
         QThreadPool::globalInstance()->setMaxThreadCount(cores);
         const double all = timeArrange(theme, page, PhotoDropRelaxation::Fast, repeats);
-        const double general = timeArrange(theme, page, PhotoDropRelaxation::Literal, 1);
-        std::printf("%5d %10.4f s %10.4f s %7.2fx %12.4f s\n", n, single, all, single / all,
-                    general);
+        std::printf("%5d %9.4f s %9.4f s %7.2fx %8.1fx %9.1fx %9.0f  %s\n", n, single, all,
+                    single / all, lastSingle > 0 ? single / lastSingle : 0.0,
+                    lastAll > 0 ? all / lastAll : 0.0, peakMegabytes(), target(n));
+        lastSingle = single;
+        lastAll = all;
     }
-    std::printf("cores: %d\n", cores);
+    std::printf("growth: time over the previous n's, for 10x (5x at 5000) the photos\n");
     return 0;
 }

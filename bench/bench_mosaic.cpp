@@ -1,7 +1,9 @@
 // Mosaic layout figures: photos laid out one by one (each its own undo step)
 // and in one batch (one insertion of many rows, as opening or adding files
-// does), and the rebuild after a page-size change. Photos are never decoded:
-// the layout needs only their identity.
+// does), the rebuild after a page-size change, and reading a collage that
+// names 16,000 photos. Photos are never decoded: the layout needs only their
+// identity. The layout runs on the GUI thread alone; it is timed with the
+// global pool at one thread and at all cores all the same.
 //
 //   bench_mosaic [runs, default 5]
 
@@ -10,17 +12,21 @@
 #include "document/imagesource.h"
 #include "document/randomsource.h"
 #include "document/undostack.h"
+#include "themes/builtinthemes.h"
 #include "themes/grid/mosaictheme.h"
 
 #include <QApplication>
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+const QByteArray MosaicId = "com.brevantis.collage.theme.mosaic";
 
 QByteArray listRecord(int count)
 {
@@ -98,6 +104,39 @@ Figures measure(int count)
     return f;
 }
 
+// A Mosaic collage naming count photos, as saved.
+QByteArray collage(int count)
+{
+    Document document(false);
+    document._setPageSize(PageSize(PageSize::Pixel, QSizeF(3000, 2000)));
+    document.setThemeId(MosaicId);
+    readList(document, listRecord(count));
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(Document::StreamVersion);
+    out << document;
+    return bytes;
+}
+
+double readCollage(const QByteArray& bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Document document(true);
+    QDataStream in(bytes);
+    in.setVersion(Document::StreamVersion);
+    in >> document;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (in.status() != QDataStream::Ok || !document.theme())
+        std::printf("reading the collage failed\n");
+    return ms;
+}
+
+double growth(const QList<double>& figures, int i)
+{
+    return i > 0 && figures.at(i - 1) > 0 ? figures.at(i) / figures.at(i - 1) : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,20 +144,50 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerBuiltinThemes();
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    const int cores = QThread::idealThreadCount();
+    QThreadPool* pool = QThreadPool::globalInstance();
     RandomSource::seed(1);
-    std::printf("Mosaic layout, median of %d runs (ms)\n", runs);
-    std::printf("%8s %14s %10s %18s\n", "photos", "one by one", "batch", "page-size rebuild");
-    for (int count : {100, 500}) {
-        QList<double> one, batch, rebuild;
-        for (int r = 0; r < runs; ++r) {
-            const Figures f = measure(count);
-            one << f.oneByOne;
-            batch << f.batch;
-            rebuild << f.rebuild;
+    std::printf("Mosaic layout, median of %d runs (ms), page 3000 x 2000; 1 thread / %d threads"
+                "\n",
+                runs, cores);
+    std::printf("%6s %21s %21s %21s\n", "photos", "one by one", "batch", "page-size rebuild");
+    const QList<int> counts{10, 100, 1000, 5000};
+    QList<double> one[2], batch[2], rebuild[2];
+    for (int c = 0; c < counts.size(); ++c) {
+        for (int t = 0; t < 2; ++t) {
+            pool->setMaxThreadCount(t == 0 ? 1 : cores);
+            QList<double> o, b, r;
+            for (int run = 0; run < runs; ++run) {
+                const Figures f = measure(counts.at(c));
+                o << f.oneByOne;
+                b << f.batch;
+                r << f.rebuild;
+            }
+            one[t] << median(o);
+            batch[t] << median(b);
+            rebuild[t] << median(r);
         }
-        std::printf("%8d %14.2f %10.2f %18.2f\n", count, median(one), median(batch),
-                    median(rebuild));
+        std::printf("%6d %9.2f / %9.2f %9.2f / %9.2f %9.2f / %9.2f\n", counts.at(c), one[0].at(c),
+                    one[1].at(c), batch[0].at(c), batch[1].at(c), rebuild[0].at(c),
+                    rebuild[1].at(c));
     }
+    std::printf("growth over the previous n (1 thread; one by one, batch, rebuild):");
+    for (int c = 1; c < counts.size(); ++c)
+        std::printf(" n=%d: %.1fx %.1fx %.1fx;", counts.at(c), growth(one[0], c),
+                    growth(batch[0], c), growth(rebuild[0], c));
+    std::printf("\ntarget at 5000: one by one <= 1000 ms in total, batch <= 50 ms, "
+                "rebuild <= 100 ms\n");
+
+    const QByteArray bytes = collage(16000);
+    QList<double> read[2];
+    for (int t = 0; t < 2; ++t) {
+        pool->setMaxThreadCount(t == 0 ? 1 : cores);
+        for (int run = 0; run < runs; ++run)
+            read[t] << readCollage(bytes);
+    }
+    std::printf("read a collage naming 16000 photos (%d KB): %.1f / %.1f ms; target <= 500 ms\n",
+                int(bytes.size() / 1024), median(read[0]), median(read[1]));
     return 0;
 }

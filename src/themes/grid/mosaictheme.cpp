@@ -11,11 +11,6 @@
 #include "document/transformedimagesource.h"
 #include "document/undostack.h"
 
-#include <QSet>
-#include <QVector>
-
-#include <algorithm>
-
 MosaicTheme::MosaicTheme(Document* document) : PhotoGridTheme(document)
 {
     init();
@@ -31,44 +26,63 @@ QList<QWidget*> MosaicTheme::createPropertiesWidgets(QWidget* parent)
     return {new PhotoGridControlWidget(this, parent), shadows, frames, background};
 }
 
+namespace {
+
+// Marks the theme's own edits of its cells.
+class Editing
+{
+public:
+    explicit Editing(bool* flag) : m_flag(flag), m_was(*flag) { *flag = true; }
+    ~Editing() { *m_flag = m_was; }
+
+private:
+    bool* m_flag;
+    bool m_was;
+};
+
+} // namespace
+
 void MosaicTheme::sourceInserted(const QSharedPointer<ImageSource>& image)
 {
     // A replayed step brings its own cells back.
     UndoStack* stack = undoStack();
     if (stack && stack->isReplaying())
         return;
+    MosaicCellIndex& cellIndex = index();
+    const Editing editing(&m_editing);
 
     // A second cell showing an already shown photo takes the new one.
-    if (PhotoGridItemProperties* doubled = firstDoubledCell()) {
-        doubled->source()->setImage(image);
+    const int doubled = cellIndex.firstDoubled();
+    if (doubled >= 0) {
+        cells().at(doubled)->source()->setImage(image);
+        notePhoto(doubled);
         return;
     }
 
     const int before = cells().size();
     const PhotoGridItemPropertiesSharedPointer cell = createItem(image);
+    if (m_indexValid && m_indexGeneration + 1 == cellsGeneration()
+        && cells().size() == before + 1 && cells().last() == cell) {
+        cellIndex.append(*cell);
+        watch(*cell);
+        m_indexGeneration = cellsGeneration();
+    }
     cell->setAngleRelative((RandomSource::next() % 1000) / 1000.0 * 2 - 1.0);
 
     if (before == 0) {
         const QSizeF page = document() ? document()->pageSize().size() : QSizeF();
         const QRectF whole(0, 0, page.width(), page.height());
         cell->setRect(whole);
+        noteRect(cells().lastIndexOf(cell));
         resetMinItemSize();
         updateMinItemSize(qMin(whole.width(), whole.height()));
         return;
     }
 
-    PhotoGridItemProperties* best = nullptr;
-    double bestSide = -1.0;
-    for (const PhotoGridItemPropertiesSharedPointer& candidate : cells()) {
-        const QRectF r = candidate->rect();
-        const double side = qMax(r.width(), r.height());
-        if (side > bestSide) {
-            best = candidate.data();
-            bestSide = side;
-        }
-    }
-    if (!best)
+    const int longest = index().longest();
+    if (longest < 0)
         return;
+    PhotoGridItemProperties* best = cells().at(longest).data();
 
     // 0.6 - 0.4 in double precision, as the cut has always been computed.
     const double f = (RandomSource::next() % 1000) / 1000.0 * 0.19999999999999996 + 0.4;
@@ -86,51 +100,85 @@ void MosaicTheme::sourceInserted(const QSharedPointer<ImageSource>& image)
         updateMinItemSize(qMin(second.height(), c));
     }
     cell->setRect(second);
+    noteRect(cells().lastIndexOf(cell));
     best->setRect(first);
-}
-
-PhotoGridItemProperties* MosaicTheme::firstDoubledCell() const
-{
-    // Most of the time no photo is doubled: a sorted copy tells that
-    // without building a set on every insertion.
-    QVector<const ImageSource*> photos;
-    photos.reserve(cells().size());
-    for (const PhotoGridItemPropertiesSharedPointer& cell : cells())
-        photos.append(cell->source()->image().data());
-    std::sort(photos.begin(), photos.end());
-    if (std::adjacent_find(photos.begin(), photos.end()) == photos.end())
-        return nullptr;
-
-    QSet<const ImageSource*> seen;
-    for (const PhotoGridItemPropertiesSharedPointer& cell : cells()) {
-        const ImageSource* shown = cell->source()->image().data();
-        if (seen.contains(shown))
-            return cell.data();
-        seen.insert(shown);
-    }
-    return nullptr;
+    noteRect(longest);
 }
 
 void MosaicTheme::sourceRemoved(const QSharedPointer<ImageSource>& image)
 {
-    QList<PhotoGridItemProperties*> affected;
-    // A photo shown by several other cells stands here that many times, and
-    // so is that much more likely to be drawn.
-    QVector<const PhotoGridItemProperties*> others;
-    for (const PhotoGridItemPropertiesSharedPointer& cell : cells()) {
-        if (cell->source()->image() == image)
-            affected.append(cell.data());
-        else
-            others.append(cell.data());
-    }
-    if (others.isEmpty()) {
+    MosaicCellIndex& cellIndex = index();
+    const Editing editing(&m_editing);
+    const std::vector<int> affected = cellIndex.showing(image.data());
+    // The other cells' photos, in set order: a photo shown by several of
+    // them is that much more likely to be drawn.
+    const int others = cellIndex.size() - int(affected.size());
+    if (others <= 0) {
         removeAllItems();
         return;
     }
-    for (PhotoGridItemProperties* cell : qAsConst(affected)) {
+    for (int position : affected) {
+        const int k = RandomSource::next() % others;
+        // The k-th other cell lies past the t affected cells before it.
+        int low = 0, high = int(affected.size());
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (affected[std::size_t(middle)] - middle <= k)
+                low = middle + 1;
+            else
+                high = middle;
+        }
         const QSharedPointer<ImageSource> replacement =
-            others.at(RandomSource::next() % others.size())->source()->image();
-        cell->source()->setImage(replacement);
-        cell->source()->setTransform(QTransform());
+            cells().at(k + low)->source()->image();
+        const QSharedPointer<TransformedImageSource> source = cells().at(position)->source();
+        source->setImage(replacement);
+        source->setTransform(QTransform());
+        notePhoto(position);
     }
+}
+
+MosaicCellIndex& MosaicTheme::index()
+{
+    if (!m_indexValid || m_indexGeneration != cellsGeneration()) {
+        m_index.rebuild(cells());
+        for (const PhotoGridItemPropertiesSharedPointer& cell : cells())
+            watch(*cell);
+        m_indexValid = true;
+        m_indexGeneration = cellsGeneration();
+    }
+    return m_index;
+}
+
+void MosaicTheme::watch(const PhotoGridItemProperties& cell)
+{
+    connect(&cell, &PhotoGridItemProperties::rectChanged, this, &MosaicTheme::cellChanged,
+            Qt::UniqueConnection);
+    connect(&cell, &PhotoGridItemProperties::sourceChanged, this, &MosaicTheme::cellChanged,
+            Qt::UniqueConnection);
+    if (cell.source())
+        connect(cell.source().data(), &TransformedImageSource::imageChanged, this,
+                &MosaicTheme::cellChanged, Qt::UniqueConnection);
+}
+
+void MosaicTheme::cellChanged()
+{
+    if (!m_editing)
+        m_indexValid = false;
+}
+
+void MosaicTheme::noteRect(int position)
+{
+    // Read back from the cell: it holds what the setter really did.
+    if (m_indexValid && m_indexGeneration == cellsGeneration() && position >= 0)
+        m_index.updateRect(position, cells().at(position)->rect());
+    else
+        m_indexValid = false;
+}
+
+void MosaicTheme::notePhoto(int position)
+{
+    if (m_indexValid && m_indexGeneration == cellsGeneration() && position >= 0)
+        m_index.updatePhoto(position, cells().at(position)->source()->image().data());
+    else
+        m_indexValid = false;
 }

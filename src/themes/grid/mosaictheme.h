@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mosaiccellindex.h"
 #include "photogridtheme.h"
 
 // The registered grid theme: the first photo fills the page, and every
@@ -19,7 +20,21 @@ public:
     using Theme::sourceInserted;
     using Theme::sourceRemoved;
 
+private slots:
+    // Something outside the theme's own layout steps changed a cell.
+    void cellChanged();
+
 private:
-    // The first cell, in set order, whose photo an earlier cell shows.
-    PhotoGridItemProperties* firstDoubledCell() const;
+    // The index, brought up to date with the cells first.
+    MosaicCellIndex& index();
+    void watch(const PhotoGridItemProperties& cell);
+    // After the theme changed the cell at position itself.
+    void noteRect(int position);
+    void notePhoto(int position);
+
+    MosaicCellIndex m_index;
+    bool m_indexValid = false;
+    quint64 m_indexGeneration = 0;
+    // While the theme itself edits cells, it keeps the index up to date.
+    bool m_editing = false;
 };

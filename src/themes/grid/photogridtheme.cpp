@@ -63,6 +63,9 @@ SceneLayer* PhotoGridTheme::createSceneObject(QGraphicsItem* parent, Scene* scen
 
 int PhotoGridTheme::cellIndex(const PhotoGridItemPropertiesSharedPointer& cell) const
 {
+    // Layouts take cells from the front and undo takes the newest first.
+    if (!m_cells.isEmpty() && m_cells.last() == cell)
+        return m_cells.size() - 1;
     return m_cells.indexOf(cell);
 }
 
@@ -163,17 +166,22 @@ void PhotoGridTheme::removeItem(const PhotoGridItemPropertiesSharedPointer& cell
 
 void PhotoGridTheme::_insertItem(const PhotoGridItemPropertiesSharedPointer& cell, int position)
 {
-    if (!m_cells.contains(cell)) {
+    if (!m_cellSet.contains(cell.data())) {
         if (position < 0 || position > m_cells.size())
             position = m_cells.size();
         m_cells.insert(position, cell);
+        m_cellSet.insert(cell.data());
+        ++m_cellsGeneration;
     }
     emit itemInserted(cell);
 }
 
 void PhotoGridTheme::_removeItem(const PhotoGridItemPropertiesSharedPointer& cell)
 {
-    m_cells.removeOne(cell);
+    if (m_cellSet.remove(cell.data())) {
+        m_cells.removeAt(cellIndex(cell));
+        ++m_cellsGeneration;
+    }
     emit itemRemoved(cell);
 }
 
@@ -345,6 +353,8 @@ void PhotoGridTheme::load(QDataStream& stream)
     if (stream.status() != QDataStream::Ok)
         return;
     m_cells.clear();
+    m_cellSet.clear();
+    ++m_cellsGeneration;
     if (count < 1 || !checkStreamCount(stream, quint64(count), MinCellRecordBytes))
         return;
     for (qint32 i = 0; i < count; ++i) {
@@ -352,6 +362,7 @@ void PhotoGridTheme::load(QDataStream& stream)
             QSharedPointer<ImageSource>(), document(), m_rotationRestrictions, nullptr));
         stream >> *cell;
         m_cells.append(cell);
+        m_cellSet.insert(cell.data());
         if (stream.status() != QDataStream::Ok)
             return;
     }

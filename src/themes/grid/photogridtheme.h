@@ -5,6 +5,7 @@
 #include "document/theme.h"
 
 #include <QList>
+#include <QSet>
 
 class BackgroundProperties;
 class FrameProperties;
@@ -42,6 +43,8 @@ public:
     const QList<PhotoGridItemPropertiesSharedPointer>& cells() const { return m_cells; }
     // Position of the cell in set order, or -1.
     int cellIndex(const PhotoGridItemPropertiesSharedPointer& cell) const;
+    // Changes whenever a cell joins or leaves the set or the set is read.
+    quint64 cellsGeneration() const { return m_cellsGeneration; }
 
     double borderRelative() const { return m_borderRelative; }
     double minimumItemSize() const { return m_minimumItemSize; }
@@ -96,6 +99,8 @@ private:
     QObject* rotationRestrictionsObject() const;
 
     QList<PhotoGridItemPropertiesSharedPointer> m_cells;
+    QSet<const PhotoGridItemProperties*> m_cellSet;
+    quint64 m_cellsGeneration = 0;
     double m_borderRelative = 0;
     ShadowProperties* m_shadows;
     FrameProperties* m_frames;

@@ -1,18 +1,23 @@
 #include "photodroprelaxation.h"
 
+#include <QElapsedTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace {
 
 constexpr double ZoomLerp = 0.1;
 constexpr double MinZoom = 1e-5;
 constexpr double StepFraction = 0.01;
-constexpr int ParallelPhotos = 32;
+// Below this a pass is cheaper than waking the pool.
+constexpr int ParallelPhotos = 400;
+constexpr int SlicesPerThread = 4;
+// One pass in this many is timed in the calling thread alone, the next on
+// the pool.
+constexpr int TrialPasses = 50;
 
 double cross(const QPointF& a, const QPointF& b)
 {
@@ -48,6 +53,48 @@ bool crossing(const QPointF& a0, const QPointF& a1, const QPointF& b0, const QPo
     if (ta > 0 && ta < 1 && tb > 0 && tb < 1) {
         *t = ta;
         return true;
+    }
+    return false;
+}
+
+// Whether two parallelograms (closed, five points) lie apart by a margin far
+// above rounding, along an edge normal of one of them. Skips the full
+// overlap test for most pairs whose circles meet; a flat shape, for which
+// that test has its own answers, is never judged apart.
+bool clearlyApart(const QPolygonF& a, const QPolygonF& b)
+{
+    if (a.size() < 5 || b.size() < 5)
+        return false;
+    const QPolygonF* shapes[2] = {&a, &b};
+    for (const QPolygonF* shape : shapes) {
+        const QPointF& p = shape->at(0);
+        const QPointF e0 = shape->at(1) - p;
+        const QPointF e1 = shape->at(2) - shape->at(1);
+        const double area = std::abs(cross(e0, e1));
+        const double scale = QPointF::dotProduct(e0, e0) + QPointF::dotProduct(e1, e1);
+        if (!(area > 1e-6 * scale))
+            return false;
+    }
+    for (const QPolygonF* shape : shapes) {
+        for (int edge = 0; edge < 2; ++edge) {
+            const QPointF d = shape->at(edge + 1) - shape->at(edge);
+            const QPointF normal(-d.y(), d.x());
+            double minA = std::numeric_limits<double>::infinity(), maxA = -minA;
+            double minB = minA, maxB = -minA;
+            double magnitude = 0;
+            for (int i = 0; i < 4; ++i) {
+                const double pa = QPointF::dotProduct(a.at(i), normal);
+                const double pb = QPointF::dotProduct(b.at(i), normal);
+                minA = std::min(minA, pa);
+                maxA = std::max(maxA, pa);
+                minB = std::min(minB, pb);
+                maxB = std::max(maxB, pb);
+                magnitude = std::max({magnitude, std::abs(pa), std::abs(pb)});
+            }
+            const double margin = 1e-7 * (maxA - minA + maxB - minB) + 1e-12 * magnitude;
+            if (minB > maxA + margin || minA > maxB + margin)
+                return true;
+        }
     }
     return false;
 }
@@ -178,102 +225,168 @@ PhotoDropRelaxation::PhotoDropRelaxation(const QRectF& page, Form form)
 bool PhotoDropRelaxation::run(TemporaryItemDataVector& data, int lastPass)
 {
     const int n = data.size();
-    if (m_form == Fast)
-        m_pairs.resize(n * (n - 1) / 2);
-    for (int i = 0; i <= lastPass; ++i) {
-        if (!pass(data))
-            return false;
+    // A few slices per thread even out photos with more neighbours. A
+    // single thread, or a small page, works in the calling thread.
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    const int slices = (m_form == Literal || threads <= 1 || n < ParallelPhotos)
+        ? 1
+        : std::min(n, SlicesPerThread * threads);
+    m_spread.resize(slices);
+    for (int k = 0; k < slices; ++k) {
+        m_spread[k].begin = int(qint64(n) * k / slices);
+        m_spread[k].end = int(qint64(n) * (k + 1) / slices);
     }
-    return true;
+    m_whole.resize(1);
+    m_whole[0].begin = 0;
+    m_whole[0].end = n;
+    m_grid.resize(n);
+    m_edges.resize(n);
+
+    // Whether the pool pays off depends on the page and on how busy the
+    // machine is: now and then one pass is timed each way, and the faster
+    // way goes on. Both give the same sums.
+    const bool choose = slices > 1;
+    bool pooled = choose;
+    qint64 alone = 0;
+    QElapsedTimer timer;
+
+    // Each pass: the photos' geometry, the pushes between them and from
+    // the edges, then zoom and position. The last two steps of a pass run
+    // in one go with the first of the next.
+    m_pushed = false;
+    for (int i = 0; i <= lastPass; ++i) {
+        const int trial = choose ? i % TrialPasses : TrialPasses;
+        m_slices = (trial == 0 || (trial > 1 && !pooled)) ? &m_whole : &m_spread;
+        if (trial < 2)
+            timer.start();
+        if (!advance(data, true))
+            return false;
+        if (m_form == Fast)
+            collidePairs(data);
+        const Extremums extremums = sumPushes(data);
+        m_pushed = true;
+        // When nothing pushes (or a NaN does), positions stay this pass.
+        m_moves = extremums.maxForce != 0;
+        if (m_moves) {
+            m_step = StepFraction * extremums.minSide / extremums.maxForce;
+            if (!std::isfinite(m_step))
+                return false;
+        }
+        if (trial == 0)
+            alone = timer.nsecsElapsed();
+        else if (trial == 1)
+            pooled = timer.nsecsElapsed() < alone;
+    }
+    return advance(data, false);
 }
 
-bool PhotoDropRelaxation::pass(TemporaryItemDataVector& data)
+template <class Work>
+void PhotoDropRelaxation::forEachSlice(Work work)
 {
-    for (TemporaryItemData& item : data) {
-        item.calcTransformed();
-        item.force = QVector2D();
-        item.pressure = 0;
-    }
-
-    if (m_form == Fast)
-        collidePairs(data);
+    if (m_slices->size() == 1)
+        work((*m_slices)[0]);
     else
-        collideLiteral(data);
-    collideEdges(data);
+        QtConcurrent::blockingMap(*m_slices, work);
+}
 
+bool PhotoDropRelaxation::advance(TemporaryItemDataVector& data, bool prepare)
+{
+    const bool pushed = m_pushed;
+    const bool moves = m_moves;
+    const double step = m_step;
+    TemporaryItemData* items = data.data();
+    forEachSlice([this, items, pushed, moves, step, prepare](Slice& slice) {
+        slice.finite = true;
+        for (int i = slice.begin; i < slice.end; ++i) {
+            TemporaryItemData& item = items[i];
+            if (pushed) {
+                const double z = item.zoom;
+                const double p = item.pressure;
+                double target = 100 * z;
+                const double rectArea = item.rect.width() * item.rect.height();
+                if ((std::abs(p) > 1e-12 || std::isnan(p)) && rectArea > 0)
+                    target = std::sqrt(1.0 / (p * rectArea));
+                const double e = lerp(z, target, ZoomLerp);
+                item.zoom = std::max(MinZoom, std::min(1.1 * z, std::max(0.9 * z, e)));
+                if (moves)
+                    item.position += QPointF(item.force.x() * step, item.force.y() * step);
+                if (!finitePlacement(item)) {
+                    slice.finite = false;
+                    return;
+                }
+            }
+            if (!prepare)
+                continue;
+            item.calcTransformed();
+            item.force = QVector2D();
+            item.pressure = 0;
+            m_grid.place(i, item);
+            m_edges[i] = edgePushes(item);
+        }
+    });
+    return std::all_of(m_slices->cbegin(), m_slices->cend(),
+                       [](const Slice& slice) { return slice.finite; });
+}
+
+void PhotoDropRelaxation::collidePairs(const TemporaryItemDataVector& data)
+{
+    if (data.size() < 2)
+        return;
+    m_grid.build();
+    const CircleGrid& grid = m_grid;
+    forEachSlice([&data, &grid](Slice& slice) {
+        slice.pairs.clear();
+        for (int j = slice.begin; j < slice.end; ++j) {
+            const std::size_t column = slice.pairs.size();
+            const TemporaryItemData& second = data.at(j);
+            grid.forEachNearBelow(j, [&](int i) {
+                const TemporaryItemData& first = data.at(i);
+                if (!circlesMeet(first, second) || clearlyApart(first.polygon, second.polygon))
+                    return;
+                QPointF overlap;
+                if (!convexOverlapCenter(first.polygon, second.polygon, &overlap))
+                    return;
+                PairPush push{i, j, QVector2D(), QVector2D()};
+                pairPushes(first, second, overlap, &push.onFirst, &push.onSecond);
+                slice.pairs.push_back(push);
+            });
+            std::sort(slice.pairs.begin() + column, slice.pairs.end(),
+                      [](const PairPush& a, const PairPush& b) { return a.first < b.first; });
+        }
+    });
+}
+
+Extremums PhotoDropRelaxation::sumPushes(TemporaryItemDataVector& data)
+{
+    if (m_form == Fast) {
+        // In the order (0,1), (0,2), (1,2), (0,3), ...: single-precision
+        // sums depend on it.
+        for (const Slice& slice : qAsConst(*m_slices)) {
+            for (const PairPush& push : slice.pairs) {
+                if (data.at(push.first).area != 0)
+                    addPush(data[push.second], push.onSecond);
+                if (data.at(push.second).area != 0)
+                    addPush(data[push.first], push.onFirst);
+            }
+        }
+    } else {
+        collideLiteral(data);
+    }
     Extremums extremums;
     extremums.minSide = std::numeric_limits<double>::infinity();
-    for (const TemporaryItemData& item : data) {
+    const int n = data.size();
+    for (int i = 0; i < n; ++i) {
+        TemporaryItemData& item = data[i];
+        const EdgePushes& edges = m_edges.at(i);
+        for (int plane = 0; plane < 4; ++plane) {
+            if (edges.pushes[plane])
+                addPush(item, edges.push[plane]);
+        }
         extremums.maxPressure = std::max(extremums.maxPressure, std::abs(item.pressure));
         extremums.maxForce = std::max(extremums.maxForce, double(item.force.length()));
         extremums.minSide = std::min(extremums.minSide, item.minSide);
     }
-
-    for (TemporaryItemData& item : data) {
-        const double z = item.zoom;
-        const double p = item.pressure;
-        double target = 100 * z;
-        const double rectArea = item.rect.width() * item.rect.height();
-        if ((std::abs(p) > 1e-12 || std::isnan(p)) && rectArea > 0)
-            target = std::sqrt(1.0 / (p * rectArea));
-        const double e = lerp(z, target, ZoomLerp);
-        item.zoom = std::max(MinZoom, std::min(1.1 * z, std::max(0.9 * z, e)));
-    }
-
-    if (extremums.maxForce != 0) {
-        const double step = StepFraction * extremums.minSide / extremums.maxForce;
-        if (!std::isfinite(step))
-            return false;
-        for (TemporaryItemData& item : data)
-            item.position += QPointF(item.force.x() * step, item.force.y() * step);
-    }
-    return std::all_of(data.cbegin(), data.cend(), finitePlacement);
-}
-
-void PhotoDropRelaxation::collidePairs(TemporaryItemDataVector& data)
-{
-    const int n = data.size();
-    if (n < 2)
-        return;
-    // Column j holds the pairs (0, j) .. (j - 1, j); the pairs are stored
-    // and summed in the order (0,1), (0,2), (1,2), (0,3), ...
-    QVector<int> columns(n - 1);
-    std::iota(columns.begin(), columns.end(), 1);
-    const TemporaryItemDataVector& items = data;
-    PairPush* pairs = m_pairs.data();
-    const auto collideColumn = [&items, pairs](int j) {
-        PairPush* column = pairs + j * (j - 1) / 2;
-        const TemporaryItemData& second = items.at(j);
-        for (int i = 0; i < j; ++i) {
-            PairPush& result = column[i];
-            result.hit = false;
-            const TemporaryItemData& first = items.at(i);
-            if (!circlesMeet(first, second))
-                continue;
-            QPointF overlap;
-            if (!convexOverlapCenter(first.polygon, second.polygon, &overlap))
-                continue;
-            result.hit = true;
-            pairPushes(first, second, overlap, &result.onFirst, &result.onSecond);
-        }
-    };
-    // Below this a pass is cheaper than waking the pool.
-    if (n >= ParallelPhotos)
-        QtConcurrent::blockingMap(columns, collideColumn);
-    else
-        std::for_each(columns.begin(), columns.end(), collideColumn);
-    int k = 0;
-    for (int j = 1; j < n; ++j) {
-        for (int i = 0; i < j; ++i, ++k) {
-            const PairPush& result = m_pairs.at(k);
-            if (!result.hit)
-                continue;
-            if (data.at(i).area != 0)
-                addPush(data[j], result.onSecond);
-            if (data.at(j).area != 0)
-                addPush(data[i], result.onFirst);
-        }
-    }
+    return extremums;
 }
 
 void PhotoDropRelaxation::collideLiteral(TemporaryItemDataVector& data)
@@ -298,15 +411,17 @@ void PhotoDropRelaxation::collideLiteral(TemporaryItemDataVector& data)
     }
 }
 
-void PhotoDropRelaxation::collideEdges(TemporaryItemDataVector& data) const
+PhotoDropRelaxation::EdgePushes PhotoDropRelaxation::edgePushes(
+    const TemporaryItemData& item) const
 {
-    for (const Plane2D& plane : m_planes) {
-        for (TemporaryItemData& item : data) {
-            float depth = 0;
-            nearestPoint(plane, item.polygon, &depth);
-            if (!(depth < 0) || item.area == 0)
-                continue;
-            addPush(item, plane.normal * float(1.0 / item.area));
-        }
+    EdgePushes edges;
+    for (int plane = 0; plane < 4; ++plane) {
+        float depth = 0;
+        nearestPoint(m_planes.at(plane), item.polygon, &depth);
+        edges.pushes[plane] = depth < 0 && item.area != 0;
+        edges.push[plane] = edges.pushes[plane]
+            ? m_planes.at(plane).normal * float(1.0 / item.area)
+            : QVector2D();
     }
+    return edges;
 }

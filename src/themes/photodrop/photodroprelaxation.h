@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circlegrid.h"
 #include "temporaryitemdata.h"
 
 #include <QPointF>
@@ -7,6 +8,8 @@
 #include <QRectF>
 #include <QVector2D>
 #include <QVector>
+
+#include <vector>
 
 // One page edge: a point on it and the unit normal pointing into the page.
 struct Plane2D
@@ -48,8 +51,9 @@ class PhotoDropRelaxation
 {
 public:
     enum Form {
-        // Pairs of photos on the global thread pool, one pool call per
-        // pass; sums in a fixed order, so every run gives the same layout.
+        // Only photos near each other are paired (a grid of buckets), in
+        // slices of photos on the global thread pool; sums in a fixed
+        // order, so every run and every thread count give the same layout.
         Fast,
         // Every pair through a general polygon intersection, one photo
         // after another. Kept to check Fast against.
@@ -57,25 +61,61 @@ public:
     };
 
     explicit PhotoDropRelaxation(const QRectF& page, Form form = Fast);
+    PhotoDropRelaxation(const PhotoDropRelaxation&) = delete;
+    PhotoDropRelaxation& operator=(const PhotoDropRelaxation&) = delete;
 
     // Passes 0 to lastPass. False, with data left half-way, when a pass
     // produced a non-finite number; the caller then keeps its layout.
     bool run(TemporaryItemDataVector& data, int lastPass);
 
 private:
+    // The pushes between photo first and photo second, first < second.
     struct PairPush
     {
-        bool hit = false;
+        int first;
+        int second;
         QVector2D onFirst;
         QVector2D onSecond;
     };
+    // The pushes of the four page edges on one photo, in plane order.
+    struct EdgePushes
+    {
+        QVector2D push[4];
+        bool pushes[4];
+    };
+    // A run of consecutive photos handled by one pool task, with what the
+    // task found.
+    struct Slice
+    {
+        int begin = 0;
+        int end = 0;
+        std::vector<PairPush> pairs;
+        bool finite = true;
+    };
 
-    bool pass(TemporaryItemDataVector& data);
-    void collidePairs(TemporaryItemDataVector& data);
+    // Zooms and moves the photos by the previous pass's pushes, if any,
+    // then prepares them for the next pass when prepare is true. False when
+    // a placement is no longer finite.
+    bool advance(TemporaryItemDataVector& data, bool prepare);
+    void collidePairs(const TemporaryItemDataVector& data);
     void collideLiteral(TemporaryItemDataVector& data);
-    void collideEdges(TemporaryItemDataVector& data) const;
+    // Adds every push of the pass in its fixed order; the pass's extremes.
+    Extremums sumPushes(TemporaryItemDataVector& data);
+    EdgePushes edgePushes(const TemporaryItemData& item) const;
+    template <class Work>
+    void forEachSlice(Work work);
 
     QVector<Plane2D> m_planes;
     Form m_form;
-    QVector<PairPush> m_pairs;
+    CircleGrid m_grid;
+    QVector<EdgePushes> m_edges;
+    // The photos in one slice, and spread over the pool; m_slices is the
+    // one in use.
+    QVector<Slice> m_whole;
+    QVector<Slice> m_spread;
+    QVector<Slice>* m_slices = &m_whole;
+    // What the previous pass left to apply.
+    bool m_pushed = false;
+    bool m_moves = false;
+    double m_step = 0;
 };

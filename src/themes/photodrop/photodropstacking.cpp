@@ -111,138 +111,99 @@ bool PhotoDropTheme::canMoveBack(const QItemSelection& selection) const
 
 void PhotoDropTheme::sendToBack(const QItemSelection& selection)
 {
-    if (selection.isEmpty() || !document() || !document()->imageList())
-        return;
-    StackingMoves moves(document()->imageList(), undoStack(), tr("Sending to Back"));
-    QList<int> entries = workList(selection);
-    for (int e = entries.size() - 1; e >= 0; --e) {
-        const int a = entries.at(e);
-        int j = -1;
-        for (int b = 0; b < a; ++b) {
-            if (!isEntryIn(entries, 0, e, b) && overlaps(b, a)) {
-                j = b;
-                break;
-            }
-        }
-        if (j < 0)
-            continue;
-        int first = e;
-        while (first > 0 && entries.at(first - 1) > j)
-            --first;
-        for (int k = first; k <= e; ++k) {
-            moves.move(entries.at(k), j);
-            entries[k] = j;
-            ++j;
-        }
-    }
+    restack(selection, false, false, tr("Sending to Back"));
 }
 
 void PhotoDropTheme::bringToFront(const QItemSelection& selection)
 {
-    if (selection.isEmpty() || !document() || !document()->imageList())
-        return;
-    StackingMoves moves(document()->imageList(), undoStack(), tr("Bringing to Front"));
-    QList<int> entries = workList(selection);
-    const int count = m_items->rowCount();
-    for (int e = 0; e < entries.size(); ++e) {
-        const int a = entries.at(e);
-        int j = -1;
-        for (int t = count - 1; t > a; --t) {
-            if (!isEntryIn(entries, e + 1, entries.size(), t) && overlaps(t, a)) {
-                j = t;
-                break;
-            }
-        }
-        if (j < 0)
-            continue;
-        int last = e;
-        while (last + 1 < entries.size() && entries.at(last + 1) < j)
-            ++last;
-        for (int k = last; k >= e; --k) {
-            moves.move(entries.at(k), j + 1);
-            entries[k] = j;
-            --j;
-        }
-    }
+    restack(selection, true, false, tr("Bringing to Front"));
 }
 
 void PhotoDropTheme::sendBackward(const QItemSelection& selection)
 {
-    if (selection.isEmpty() || !document() || !document()->imageList())
-        return;
-    StackingMoves moves(document()->imageList(), undoStack(), tr("Sending Backward"));
-    QList<int> entries = workList(selection);
-    QVector<bool> done(entries.size(), false);
-    for (int e = entries.size() - 1; e >= 0; --e) {
-        if (done.at(e))
-            continue;
-        const int a = entries.at(e);
-        int i = -1;
-        for (int b = a - 1; b >= 0; --b) {
-            if (!isEntryIn(entries, 0, e, b) && overlaps(b, a)) {
-                i = b;
-                break;
-            }
-        }
-        if (i < 0)
-            continue;
-        int first = e;
-        while (first > 0 && entries.at(first - 1) > i)
-            --first;
-        for (int f = first; f < e; ++f) {
-            const int s = entries.at(f);
-            for (int row = s - 1; row >= i; --row) {
-                if (!entries.contains(row) && overlaps(row, s)) {
-                    done[f] = true;
-                    break;
-                }
-            }
-        }
-        for (int k = first; k <= e; ++k) {
-            moves.move(entries.at(k), i);
-            entries[k] = i;
-            ++i;
-        }
-    }
+    restack(selection, false, true, tr("Sending Backward"));
 }
 
 void PhotoDropTheme::bringForward(const QItemSelection& selection)
 {
+    restack(selection, true, true, tr("Bringing Forward"));
+}
+
+void PhotoDropTheme::restack(const QItemSelection& selection, bool front, bool oneStep,
+                             const QString& text)
+{
     if (selection.isEmpty() || !document() || !document()->imageList())
         return;
-    StackingMoves moves(document()->imageList(), undoStack(), tr("Bringing Forward"));
+    StackingMoves moves(document()->imageList(), undoStack(), text);
     QList<int> entries = workList(selection);
-    QVector<bool> done(entries.size(), false);
+    const int n = entries.size();
     const int count = m_items->rowCount();
-    for (int e = 0; e < entries.size(); ++e) {
+    // The way the photos go: up the rows to the front, down to the back.
+    const int way = front ? 1 : -1;
+    // Photos carried along by a one-step move have made their own step.
+    QVector<bool> done(n, false);
+    // The photo nearest the front or back goes first.
+    for (int walk = 0; walk < n; ++walk) {
+        const int e = front ? walk : n - 1 - walk;
         if (done.at(e))
             continue;
         const int a = entries.at(e);
-        int j = -1;
-        for (int t = a + 1; t < count; ++t) {
-            if (!isEntryIn(entries, e + 1, entries.size(), t) && overlaps(t, a)) {
-                j = t;
+        if (front ? a + 1 >= count : a <= 0)
+            continue;
+        // The selected photos on the way; those on the other side have
+        // already been handled.
+        const int sideFrom = front ? e + 1 : 0;
+        const int sideTo = front ? n : e;
+        // The unselected photo to pass: the nearest overlapping one for a
+        // step, the farthest for a jump.
+        const int nearest = a + way;
+        const int farthest = front ? count - 1 : 0;
+        const int from = oneStep ? nearest : farthest;
+        const int to = oneStep ? farthest : nearest;
+        const int scan = from <= to ? 1 : -1;
+        int target = -1;
+        for (int row = from; row != to + scan; row += scan) {
+            if (!isEntryIn(entries, sideFrom, sideTo, row) && overlaps(row, a)) {
+                target = row;
                 break;
             }
         }
-        if (j < 0)
+        if (target < 0)
             continue;
-        int last = e;
-        while (last + 1 < entries.size() && entries.at(last + 1) < j)
-            ++last;
-        for (int f = e + 1; f <= last; ++f) {
-            const int s = entries.at(f);
-            for (int row = s + 1; row <= j; ++row) {
-                if (!entries.contains(row) && overlaps(row, s)) {
-                    done[f] = true;
-                    break;
+        // The selected photos between go along, in their order.
+        int first = e, last = e;
+        if (front) {
+            while (last + 1 < n && entries.at(last + 1) < target)
+                ++last;
+        } else {
+            while (first > 0 && entries.at(first - 1) > target)
+                --first;
+        }
+        if (oneStep) {
+            for (int f = first; f <= last; ++f) {
+                const int s = entries.at(f);
+                if (f == e)
+                    continue;
+                for (int row = s + way; row != target + way; row += way) {
+                    if (!entries.contains(row) && overlaps(row, s)) {
+                        done[f] = true;
+                        break;
+                    }
                 }
             }
         }
-        for (int k = last; k >= e; --k) {
-            moves.move(entries.at(k), j + 1);
-            entries[k] = j;
-            --j;
+        if (front) {
+            for (int k = last; k >= e; --k) {
+                moves.move(entries.at(k), target + 1);
+                entries[k] = target;
+                --target;
+            }
+        } else {
+            for (int k = first; k <= e; ++k) {
+                moves.move(entries.at(k), target);
+                entries[k] = target;
+                ++target;
+            }
         }
     }
 }

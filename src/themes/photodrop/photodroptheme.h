@@ -91,6 +91,10 @@ private:
     // Whether photo row overlaps the outline of photo shapeRow.
     bool overlaps(int row, int shapeRow) const;
     bool canMove(const QItemSelection& selection, bool front) const;
+    // The four stacking commands: towards the front or the back, past the
+    // nearest overlapping photo (one step) or the farthest.
+    void restack(const QItemSelection& selection, bool front, bool oneStep,
+                 const QString& text);
     // The selected rows, ascending.
     QList<int> workList(const QItemSelection& selection) const;
 

@@ -10,6 +10,7 @@
 #include "themes/grid/photogridcontrolwidget.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 
 using namespace GridFixture;
 
@@ -71,6 +72,43 @@ void checkTiling(const PhotoGridTheme& theme, const QSizeF& page)
     QCOMPARE(theme.minimumItemSize(), smallest);
 }
 
+template <class Saved>
+QByteArray saved(const Saved& saved)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(Document::StreamVersion);
+    out << saved;
+    return bytes;
+}
+
+QByteArray savedBlock(const Theme* theme)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(Document::StreamVersion);
+    theme->save(out);
+    return bytes;
+}
+
+// SHA-1 of everything a layout leaves behind: the cells in set order with
+// their photos, the theme block as saved, every undo step with its
+// commands, and the number of draws taken.
+QByteArray digest(const Mosaic& mosaic)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(Document::StreamVersion);
+    out << describe(*mosaic.theme) << savedBlock(mosaic.theme);
+    if (UndoStack* stack = mosaic.stack()) {
+        out << qint32(stack->count()) << qint32(stack->index());
+        for (int i = 0; i < stack->count(); ++i)
+            out << stack->text(i) << stepCommands(*stack, i);
+    }
+    out << qint32(RandomSource::drawCount());
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
 } // namespace
 
 class TestMosaicTheme : public QObject
@@ -86,6 +124,10 @@ private slots:
     void pageSizeRebuilds();
     void withoutUndoStack();
     void fiveHundredPhotos();
+    void layoutsKeptBitForBit_data();
+    void layoutsKeptBitForBit();
+    void layoutFollowsEditsOfCells();
+    void largeCollageReads();
     void registrationAndPages();
     void savedCollageReopens();
 };
@@ -293,6 +335,159 @@ void TestMosaicTheme::fiveHundredPhotos()
     for (const auto& image : mosaic.document.imageList()->list())
         QVERIFY(shown.contains(image.data()));
     QCOMPARE(shown.size(), 250);
+}
+
+void TestMosaicTheme::layoutsKeptBitForBit_data()
+{
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QSizeF>("page");
+    QTest::addColumn<unsigned>("seed");
+    // After: the batch, removals, photos added one by one, a page-size
+    // rebuild, undo and redo, and a reopened copy.
+    QTest::addColumn<QByteArray>("expected");
+
+    // Digests of the layouts the Mosaic has always made from these draws.
+    QTest::newRow("1 photo") << 1 << QSizeF(300, 200) << 1u
+        << QByteArray("4386ddb2150268e731300e0267c73b5ff81c0725 "
+                      "d2caf3495cb4a4d5a18c0d6dd565b84a87348323 "
+                      "bb4e0ea28e7e861b166fb7c8833d6951a1e2b70b "
+                      "4f208a0498786daee5cc7f7888c5e68e5a9d827b "
+                      "c909569cabc52fed2ee17565a8c9ad33f60207c3 "
+                      "0");
+    QTest::newRow("7 photos") << 7 << QSizeF(300, 300) << 2u
+        << QByteArray("324254bc074aa6c98e08be44a77a7f1452de1ecb "
+                      "6185c6c6919e7741fc65f527035e617af056b7f4 "
+                      "b290fc2cdadee9aa5b4ea356513d618cc4a93cf8 "
+                      "2d13c5e02c586c8d13460fd03318e149780f0c84 "
+                      "2a0bf57e5b521eb326910fbd81502e3fb942d24b "
+                      "9");
+    QTest::newRow("60 photos") << 60 << QSizeF(3000, 2000) << 3u
+        << QByteArray("c8626377e1fb7e977d609e33dd60535fbe18ad53 "
+                      "0fb122ca1e1df5bab01c605a380423fd8d64af14 "
+                      "55acb9b96f2edebe01ec7737ae120aed8fe675fd "
+                      "50b336ef37e908bdabaa9589968388fd8b5ffa47 "
+                      "2bb418d36d77a96df1e314d61e50e32babb847bb "
+                      "89");
+    QTest::newRow("700 photos") << 700 << QSizeF(210, 297) << 4u
+        << QByteArray("03b8f0592d9645ea1a9ae89e59ce212105b619b7 "
+                      "2e860e535b42906e007acd397ef1fa68fde0e2b9 "
+                      "0ec361d30f70765e9acac89e03cd443d4eb51151 "
+                      "f3a2f89d0b90d4695dada2ddfd57b3f7f6d0e32d "
+                      "24e9489ae24ef1840ca354d88e87555e8cd67fc2 "
+                      "1049");
+}
+
+void TestMosaicTheme::layoutsKeptBitForBit()
+{
+    QFETCH(int, photos);
+    QFETCH(QSizeF, page);
+    QFETCH(unsigned, seed);
+    QList<QByteArray> digests;
+
+    Mosaic mosaic(page);
+    RandomSource::seed(seed);
+    setPhotos(mosaic.document, names(photos));
+    digests << digest(mosaic);
+
+    RandomSource::seed(seed + 100);
+    mosaic.document.imageList()->removeRows(photos / 3, (photos + 3) / 4);
+    digests << digest(mosaic);
+
+    RandomSource::seed(seed + 200);
+    QList<QSharedPointer<ImageSource>> added;
+    for (int i = 0; i < photos / 2 + 3; ++i) {
+        QSharedPointer<ImageSource> image(new ImageSource(&mosaic.document));
+        image->_setSource(QUrl::fromLocalFile(QString("/photos/q%1.jpg").arg(i)));
+        added << image;
+        mosaic.stack()->beginMacro(QStringLiteral("Adding"));
+        mosaic.theme->sourceInserted(image);
+        mosaic.stack()->endMacro();
+    }
+    digests << digest(mosaic);
+
+    RandomSource::seed(seed + 300);
+    mosaic.document.setPageSize(PageSize(PageSize::Pixel, page.transposed() * 1.5));
+    digests << digest(mosaic);
+
+    for (int i = 0; i < 5; ++i)
+        mosaic.stack()->undo();
+    mosaic.stack()->redo();
+    digests << digest(mosaic);
+
+    // A collage naming the photos reads back to the same cells; the
+    // layout built while reading takes its draws all the same.
+    mosaic.theme->setProperty("Theme.Id", MosaicId);
+    mosaic.document._setTheme(mosaic.theme);
+    RandomSource::seed(seed + 400);
+    Document reopened(true);
+    QDataStream in(saved(mosaic.document));
+    in.setVersion(Document::StreamVersion);
+    in >> reopened;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QVERIFY(reopened.theme());
+    QCOMPARE(savedBlock(reopened.theme()), savedBlock(mosaic.theme));
+    digests << QByteArray::number(RandomSource::drawCount());
+
+    QTEST(digests.join(' '), "expected");
+}
+
+void TestMosaicTheme::layoutFollowsEditsOfCells()
+{
+    Mosaic mosaic(QSizeF(400, 300));
+    RandomSource::seed(21);
+    setPhotos(mosaic.document, names(6));
+
+    // Edited from outside the layout: the third cell now shows the first
+    // cell's photo, so a new photo goes there.
+    mosaic.cell(2)->source()->setImage(mosaic.cell(0)->source()->image());
+    QSharedPointer<ImageSource> added(new ImageSource(&mosaic.document));
+    added->_setSource(QUrl::fromLocalFile("/photos/added.jpg"));
+    mosaic.theme->sourceInserted(added);
+    QCOMPARE(mosaic.theme->cells().size(), 6);
+    QCOMPARE(mosaic.cell(2)->source()->image(), added);
+
+    // A cell made the longest from outside is the next one cut.
+    mosaic.cell(4)->setRect(QRectF(0, 0, 1000, 10));
+    QSharedPointer<ImageSource> cut(new ImageSource(&mosaic.document));
+    cut->_setSource(QUrl::fromLocalFile("/photos/cut.jpg"));
+    RandomSource::script({0, 500});
+    mosaic.stack()->beginMacro("Adding");
+    mosaic.theme->sourceInserted(cut);
+    mosaic.stack()->endMacro();
+    QCOMPARE(mosaic.theme->cells().size(), 7);
+    QCOMPARE(mosaic.cell(4)->rect(), QRectF(0, 0, 1000 * fraction(500), 10));
+
+    // Undone, the cut cell is back; the next photo cuts it again.
+    mosaic.stack()->undo();
+    QCOMPARE(mosaic.theme->cells().size(), 6);
+    RandomSource::script({0, 0});
+    mosaic.theme->sourceInserted(cut);
+    QCOMPARE(mosaic.cell(4)->rect(), QRectF(0, 0, 400, 10));
+}
+
+void TestMosaicTheme::largeCollageReads()
+{
+    // A collage naming 16,000 photos: the layout built while reading takes
+    // its draws, then the file's cells replace it.
+    Mosaic mosaic(QSizeF(3000, 2000), false);
+    RandomSource::seed(16);
+    setPhotos(mosaic.document, names(16000));
+    mosaic.theme->setProperty("Theme.Id", MosaicId);
+    mosaic.document._setTheme(mosaic.theme);
+    const QByteArray block = savedBlock(mosaic.theme);
+
+    RandomSource::seed(17);
+    Document reopened(true);
+    QDataStream in(saved(mosaic.document));
+    in.setVersion(Document::StreamVersion);
+    in >> reopened;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QVERIFY(reopened.theme());
+    QCOMPARE(savedBlock(reopened.theme()), block);
+    const QByteArray digest = QCryptographicHash::hash(block, QCryptographicHash::Sha1).toHex()
+        + ' ' + QByteArray::number(RandomSource::drawCount());
+    // As the layout has always read it.
+    QCOMPARE(digest, QByteArray("0287bb0025398cdc30c9c56476709eec74463d04 31999"));
 }
 
 void TestMosaicTheme::registrationAndPages()

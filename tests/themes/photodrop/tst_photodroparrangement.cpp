@@ -7,8 +7,10 @@
 #include "themes/photodrop/photodropthemearrangecommand.h"
 #include "themes/photodrop/photodropthemepropertieswidget.h"
 
+#include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QThreadPool>
 
 #include <cmath>
 #include <limits>
@@ -56,6 +58,37 @@ TemporaryItemData square(const QPointF& position, double zoom)
     return item;
 }
 
+// n photos of random shapes, sizes, tilts and places on the page, from the
+// seeded layout random source.
+TemporaryItemDataVector scattered(int n, const QSizeF& page, unsigned seed)
+{
+    RandomSource::seed(seed);
+    auto unit = []() { return (RandomSource::next() % 10000) / 10000.0; };
+    const double side = std::sqrt(page.width() * page.height() / (n + 1));
+    TemporaryItemDataVector data(n);
+    for (TemporaryItemData& item : data) {
+        const double w = 0.4 + 0.6 * unit();
+        const double h = 0.4 + 0.6 * unit();
+        const double longer = std::max(w, h);
+        item.rect = QRectF(-w / longer / 2, -h / longer / 2, w / longer, h / longer);
+        item.zoom = side * (0.5 + unit());
+        item.position = QPointF(unit() * page.width(), unit() * page.height());
+        item.rotationRelative = 2 * unit() - 1;
+    }
+    return data;
+}
+
+// SHA-1 of the placements as the collage file stores doubles.
+QByteArray digest(const TemporaryItemDataVector& data)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(Document::StreamVersion);
+    for (const TemporaryItemData& item : data)
+        out << item.position.x() << item.position.y() << item.zoom << item.rotationRelative;
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
 } // namespace
 
 class TestPhotoDropArrangement : public QObject
@@ -68,6 +101,8 @@ private slots:
     void singlePass();
     void onePhotoGrowsUntilHeldByEdges();
     void fastFormGivesTheLiteralLayout();
+    void layoutsKeptBitForBit_data();
+    void layoutsKeptBitForBit();
     void arrangeSteps_data();
     void arrangeSteps();
     void arrangeMergesAndUndoes();
@@ -204,6 +239,63 @@ void TestPhotoDropArrangement::fastFormGivesTheLiteralLayout()
     QVERIFY(page.theme->arrangeTempData(again, 500));
     for (int i = 0; i < fast.size(); ++i)
         QCOMPARE(again[i].position, fast[i].position);
+}
+
+void TestPhotoDropArrangement::layoutsKeptBitForBit_data()
+{
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QSizeF>("page");
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("expectedSaved");
+
+    // Digests of the layouts Arrange has always made from these draws.
+    QTest::newRow("2 photos") << 2 << QSizeF(600, 400) << 1u
+                                  << QByteArray("aa42d1086da006486b71c8c8864ab7d932366727")
+                                  << QByteArray("5a6bb6e227b757e6407943fd86210568d4f71447");
+    QTest::newRow("9 photos") << 9 << QSizeF(600, 400) << 2u
+                                  << QByteArray("ca2196bc404d21605a4f064919e262fa3e3bf158")
+                                  << QByteArray("0687b84460e744987b3bf68823bfd27045d2c888");
+    QTest::newRow("40 photos") << 40 << QSizeF(3000, 2000) << 3u
+                                  << QByteArray("466fe2746d18f34f7dbb24a3bc56405ce53e7a67")
+                                  << QByteArray("c1137b96398a1fec60fc4829c1ec6149418f5514");
+    QTest::newRow("120 photos") << 120 << QSizeF(2000, 3000) << 4u
+                                  << QByteArray("2863b32df55def7cad989a70d217eb256e77ee4a")
+                                  << QByteArray("3e9069ed75532c489111acf02a2693d92dd7e50d");
+    QTest::newRow("500 photos") << 500 << QSizeF(3000, 2000) << 6u
+                                  << QByteArray("b5339c033112b5abb9ca7450b96f6a1cf918f6b0")
+                                  << QByteArray("5a17337c2fd6c4b41e99a97e47e12ea554ca50e7");
+}
+
+void TestPhotoDropArrangement::layoutsKeptBitForBit()
+{
+    QFETCH(int, photos);
+    QFETCH(QSizeF, page);
+    QFETCH(unsigned, seed);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, expectedSaved);
+    const QRectF pageRect(QPointF(0, 0), page);
+    // In the calling thread alone and spread over the pool alike.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    for (int count : {1, std::max(4, threads)}) {
+        pool->setMaxThreadCount(count);
+        TemporaryItemDataVector data = scattered(photos, page, seed);
+        const bool arranged =
+            PhotoDropRelaxation(pageRect).run(data, PhotoDropTheme::LastArrangePass);
+        pool->setMaxThreadCount(threads);
+        QVERIFY(arranged);
+        QCOMPARE(digest(data), expected);
+    }
+
+    // Through the theme: its drops, collision rectangles and write-back.
+    Page themed(photos, true, page);
+    themed.theme->rearrange();
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(Document::StreamVersion);
+    themed.theme->save(out);
+    QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(), expectedSaved);
 }
 
 void TestPhotoDropArrangement::arrangeSteps_data()
