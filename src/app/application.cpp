@@ -254,25 +254,18 @@ bool Application::openFile(const QString& filePath)
     }
     file.close();
 
+    // The photos are decoded in bulk on the pool before the window is built:
+    // its items ask every photo's size and paint it, which would otherwise
+    // decode the photos one by one here.
+    if (!document->imageList()->loadAllImages(true)) {
+        delete document;
+        return false;
+    }
+
     MainWindow* window = createWindowForDocument(document);
     window->setWindowTitle(QString());
     window->setWindowFilePath(path);
     m_windows.insert(path, window);
-
-    // The event loop runs while the photos load: the window may be closed, or
-    // the program quit, before this returns.
-    QPointer<MainWindow> guard(window);
-    window->beginPhotoLoading();
-    const bool loaded = document->imageList()->loadAllImages(true);
-    const bool stillOpen = guard && window->endPhotoLoading();
-    if (!loaded || !stillOpen) {
-        if (m_windows.value(path) == window)
-            m_windows.remove(path);
-        if (guard && stillOpen)
-            delete window;
-        return false;
-    }
-
     registerRecent(path);
     return true;
 }

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -85,6 +86,18 @@ bool fitsImage(double width, double height)
 double fixedShare(const QSize&, double share)
 {
     return share;
+}
+
+std::atomic<int> decodesOnMainThread{0};
+std::atomic<int> decodesOnOtherThreads{0};
+
+void countDecode()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        ++decodesOnMainThread;
+    else
+        ++decodesOnOtherThreads;
 }
 
 } // namespace
@@ -264,6 +277,7 @@ ImageCache::Decoded ImageCache::decode(const QUrl& url, ShareForSize share, doub
         if (divisor > 1)
             reader.setScaledSize(QSize(fileSize.width() / divisor, fileSize.height() / divisor));
     }
+    countDecode();
     decoded.image = reader.read();
     if (decoded.image.isNull())
         return decoded;
@@ -398,6 +412,14 @@ QSize ImageCache::sizeWithoutDecoding(const QUrl& url) const
             return found->size;
     }
     return headerSize(url);
+}
+
+ImageCache::DecodeCounts ImageCache::decodeCounts()
+{
+    DecodeCounts counts;
+    counts.mainThread = decodesOnMainThread;
+    counts.otherThreads = decodesOnOtherThreads;
+    return counts;
 }
 
 bool ImageCache::isCached(const QUrl& url) const

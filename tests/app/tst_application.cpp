@@ -10,6 +10,7 @@
 #include "app/recentsmenu.h"
 
 #include "document/document.h"
+#include "document/imagecache.h"
 #include "document/imagelist.h"
 #include "platform/menubarstandin.h"
 
@@ -43,7 +44,9 @@ private slots:
     void openAndBringForward();
     void openThroughDialog();
     void cancelledLoadingDiscardsWindow();
-    void closedWhileLoading();
+    void windowAfterLoading();
+    void openingDecodesOnThePoolOnly_data();
+    void openingDecodesOnThePoolOnly();
     void fileOpenEvent();
     void startUpArguments_data();
     void startUpArguments();
@@ -55,6 +58,7 @@ private slots:
 
 private:
     QString writeCollage(const QString& name, int photos);
+    QString writeUncachedCollage(const QString& name, const QByteArray& themeId, int photos);
     void closeAllWindows();
 
     QTemporaryDir m_dir;
@@ -76,6 +80,42 @@ void TestApplication::cleanup()
     closeAllWindows();
     Application::instance()->clearRecents();
     m_browser.urls.clear();
+}
+
+// A collage laid out by themeId whose photos this process has never read:
+// written beside photos in one folder, then moved with them to another (the
+// cache knows photos by their address).
+QString TestApplication::writeUncachedCollage(const QString& name, const QByteArray& themeId,
+                                              int photos)
+{
+    const QString written = QStringLiteral("w-") + name;
+    const QString moved = QStringLiteral("m-") + name;
+    if (!QDir(m_dir.path()).mkpath(written) || !QDir(m_dir.path()).mkpath(moved))
+        return QString();
+    QStringList paths;
+    for (int i = 0; i < photos; ++i) {
+        const QString file = QStringLiteral("%1.jpg").arg(i);
+        paths << AppFixture::makePhoto(m_dir.filePath(written), file, QSize(120 + 10 * i, 90),
+                                       QColor::fromHsv(i * 70 % 360, 200, 200));
+        if (!QFile::copy(paths.last(), m_dir.filePath(moved + QLatin1Char('/') + file)))
+            return QString();
+    }
+    Document document(true, nullptr);
+    document.imageList()->insertImages(0, AppFixture::urls(paths), false);
+    document.setThemeId(themeId);
+    if (!document.theme())
+        return QString();
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << document;
+    // Same length, so no length field in the file changes.
+    bytes.replace(QByteArray("/" + written.toUtf8() + "/"), QByteArray("/" + moved.toUtf8() + "/"));
+    const QString path = m_dir.filePath(name + QStringLiteral(".bvc"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
 }
 
 void TestApplication::closeAllWindows()
@@ -389,23 +429,70 @@ void TestApplication::cancelledLoadingDiscardsWindow()
     QVERIFY(app->recentFiles().isEmpty());
 }
 
-void TestApplication::closedWhileLoading()
+// The window is built once its photos are in: while they load there is only
+// the progress box, no window to paint photos that are not decoded yet.
+void TestApplication::windowAfterLoading()
 {
-    const QString path = writeCollage(QStringLiteral("Closed"), 2);
+    const QString path = writeCollage(QStringLiteral("Later"), 2);
     Application* app = Application::instance();
     AppFixture::PoolBlocker blocker;
-    QPointer<MainWindow> window;
+    bool windowWhileLoading = true;
+    bool boxUp = false;
     QTimer::singleShot(0, this, [&] {
-        window = app->windowForPath(path);
-        if (window)
-            window->close();
+        windowWhileLoading = app->windowForPath(path) || !app->documentWindows().isEmpty();
+        boxUp = AppFixture::loadingDialog();
         blocker.release();
     });
-    QVERIFY(!app->openFile(path));
-    QVERIFY(window.isNull() || window->isHidden());
-    QTRY_VERIFY(window.isNull());
-    QVERIFY(app->documentWindows().isEmpty());
-    QVERIFY(app->recentFiles().isEmpty());
+    QVERIFY(app->openFile(path));
+    QVERIFY(boxUp);
+    QVERIFY(!windowWhileLoading);
+    MainWindow* window = app->windowForPath(path);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(app->documentWindows(), QList<MainWindow*>{window});
+    QCOMPARE(app->recentFiles(), QStringList(path));
+}
+
+void TestApplication::openingDecodesOnThePoolOnly_data()
+{
+    QTest::addColumn<QByteArray>("themeId");
+    QTest::newRow("Photo Drop") << QByteArray("com.brevantis.collage.theme.photodrop");
+    QTest::newRow("Mosaic") << QByteArray("com.brevantis.collage.theme.mosaic");
+}
+
+// The window must not wait for photos decoded one by one on the main thread:
+// every photo of an opened collage is decoded on the pool, also while windows
+// repaint during the wait.
+void TestApplication::openingDecodesOnThePoolOnly()
+{
+    QFETCH(QByteArray, themeId);
+    const int photos = 4;
+    const QString path = writeUncachedCollage(QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')),
+                                              themeId, photos);
+    QVERIFY(!path.isEmpty());
+    Application* app = Application::instance();
+
+    const ImageCache::DecodeCounts before = ImageCache::decodeCounts();
+    AppFixture::PoolBlocker blocker;
+    bool painted = false;
+    QTimer::singleShot(0, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible()) {
+                w->grab();
+                painted = true;
+            }
+        }
+        blocker.release();
+    });
+    QVERIFY(app->openFile(path));
+    QVERIFY(painted);
+    MainWindow* window = app->windowForPath(path);
+    QVERIFY(window);
+    QCOMPARE(window->document()->imageList()->rowCount(), photos);
+    window->grab();
+    const ImageCache::DecodeCounts after = ImageCache::decodeCounts();
+    QCOMPARE(after.mainThread, before.mainThread);
+    QVERIFY(after.otherThreads - before.otherThreads >= photos);
 }
 
 void TestApplication::fileOpenEvent()
