@@ -20,6 +20,9 @@
 #include <iterator>
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -232,6 +235,14 @@ QMutex ImageCache::m_dataMutex;
 ImageCache::ImageCache(QObject* parent)
     : QObject(parent)
 {
+#ifdef __GLIBC__
+    // Photo-sized buffers are freed by several pool threads at once. After
+    // the first such free the allocator would raise its threshold for
+    // mapping large blocks and keep later ones in per-thread heaps, so the
+    // peak memory would grow with the number of threads; a fixed threshold
+    // gives every large buffer back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // Made by whichever thread asks first; signals belong on the main thread.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (thread() != app->thread())
@@ -289,10 +300,12 @@ ImageCache::Decoded ImageCache::decode(const QUrl& url, ShareForSize share, doub
 
 double ImageCache::levelZeroShare(const QSize& fileSize, double weightLimit)
 {
-    // Twice level 0's resolution.
+    // One and a half times level 0's resolution: a 12-megapixel photo is
+    // then decoded at half its size, and level 0 still comes from a smooth
+    // reduction of finer pixels.
     Factor f0;
     f0.setWeightLimit(fileSize, int(weightLimit));
-    return std::min(1.0, 2 * f0.scale);
+    return std::min(1.0, 1.5 * f0.scale);
 }
 
 QSize ImageCache::headerSize(const QUrl& url)
@@ -459,7 +472,7 @@ bool ImageCache::loadImageFunction(const QUrl& url)
     ImageCache* cache = ImageSource::cache();
     if (cache->isCached(url))
         return true;
-    // Decoded at a reduced size that keeps twice level 0's resolution.
+    // Decoded at a reduced size that keeps more than level 0's resolution.
     const Decoded decoded = decode(url, levelZeroShare, cache->m_weightLimit);
     if (decoded.image.isNull())
         return false;
