@@ -248,8 +248,12 @@ bool Application::openFile(const QString& filePath)
     stream >> *document;
     if (stream.status() != QDataStream::Ok) {
         delete document;
-        Prompt::critical(nullptr, tr("Open file error", "message box title"),
-                         tr("File corrupted", "message box content"));
+        Prompt::Request error;
+        error.icon = QMessageBox::Critical;
+        error.title = tr("Open file error", "message box title");
+        error.text = tr("File corrupted", "message box content");
+        error.informativeText = path;
+        Prompt::message(error);
         return false;
     }
     file.close();

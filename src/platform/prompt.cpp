@@ -1,7 +1,9 @@
 #include "prompt.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
+#include <QSpacerItem>
 
 namespace Prompt {
 
@@ -11,6 +13,22 @@ Handler& handler()
 {
     static Handler h;
     return h;
+}
+
+// A window manager draws the title in a bold font beside an icon and three
+// buttons, and cuts it when the box is narrower; the box only follows its
+// text. Its width is capped by the screen all the same.
+void leaveRoomForTitle(QMessageBox* box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid || box->windowTitle().isEmpty())
+        return;
+    QFont font = box->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(box->windowTitle()) + 7 * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 QMessageBox::StandardButton runMessageBox(const Request& r)
@@ -27,6 +45,8 @@ QMessageBox::StandardButton runMessageBox(const Request& r)
         box.setDefaultButton(r.defaultButton);
     if (r.windowModal && r.parent)
         box.setWindowModality(Qt::WindowModal);
+    // Last: adding the informative text lays the box out anew.
+    leaveRoomForTitle(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -354,6 +354,8 @@ void TestApplication::openErrors()
     QCOMPARE(prompts.asked[0].icon, QMessageBox::Critical);
     QCOMPARE(prompts.asked[0].title, QStringLiteral("Open file error"));
     QCOMPARE(prompts.asked[0].text, text.contains(QLatin1String("%1")) ? text.arg(path) : text);
+    // Either text names the file.
+    QVERIFY(prompts.asked[0].text.contains(path) || prompts.asked[0].informativeText == path);
     QVERIFY(!prompts.asked[0].parent);
     QVERIFY(Application::instance()->documentWindows().isEmpty());
     QVERIFY(Application::instance()->recentFiles().isEmpty());
