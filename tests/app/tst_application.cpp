@@ -4,6 +4,7 @@
 #include "urlcatcher.h"
 
 #include "appfixture.h"
+#include "collagestream.h"
 #include "app/mainwindow.h"
 #include "promptscript.h"
 #include "app/resources.h"
@@ -12,6 +13,8 @@
 #include "document/document.h"
 #include "document/imagecache.h"
 #include "document/imagelist.h"
+#include "document/imagesource.h"
+#include "document/undostack.h"
 #include "platform/menubarstandin.h"
 
 #include <QDesktopServices>
@@ -47,6 +50,8 @@ private slots:
     void windowAfterLoading();
     void openingDecodesOnThePoolOnly_data();
     void openingDecodesOnThePoolOnly();
+    void missingPhotosAreNamedOnce_data();
+    void missingPhotosAreNamedOnce();
     void fileOpenEvent();
     void startUpArguments_data();
     void startUpArguments();
@@ -495,6 +500,79 @@ void TestApplication::openingDecodesOnThePoolOnly()
     const ImageCache::DecodeCounts after = ImageCache::decodeCounts();
     QCOMPARE(after.mainThread, before.mainThread);
     QVERIFY(after.otherThreads - before.otherThreads >= photos);
+}
+
+void TestApplication::missingPhotosAreNamedOnce_data()
+{
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<QString>("last"); // the list's last line
+
+    QTest::newRow("one") << 1 << QStringLiteral("2.jpg");
+    QTest::newRow("five") << 5 << QStringLiteral("6.jpg");
+    QTest::newRow("seven") << 7 << QStringLiteral("and 2 more");
+}
+
+// Photos moved away: the collage opens, says once which photos it could not
+// find, stays editable and keeps them, so saving writes their addresses back
+// unchanged.
+void TestApplication::missingPhotosAreNamedOnce()
+{
+    QFETCH(int, missing);
+    QFETCH(QString, last);
+    const int photos = 2 + missing;
+    const QString name = QStringLiteral("Gone%1").arg(missing);
+    const QString path = writeUncachedCollage(name, "com.brevantis.collage.theme.mosaic", photos);
+    QVERIFY(!path.isEmpty());
+    const QString folder = m_dir.filePath(QStringLiteral("m-") + name);
+    QList<QUrl> urls;
+    QStringList gone;
+    for (int i = 0; i < photos; ++i) {
+        const QString photo = folder + QStringLiteral("/%1.jpg").arg(i);
+        urls << QUrl::fromLocalFile(photo);
+        if (i >= 2) {
+            QVERIFY(QFile::remove(photo));
+            gone << QDir::toNativeSeparators(photo);
+        }
+    }
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray listed = collageBytes(urls);
+    QVERIFY(original.readAll().contains(listed));
+
+    Application* app = Application::instance();
+    PromptScript prompts;
+    prompts.button(QMessageBox::Ok);
+    QVERIFY(app->openFile(path));
+    MainWindow* window = app->windowForPath(path);
+    QVERIFY(window);
+    QCOMPARE(prompts.asked.size(), 1);
+    const Prompt::Request& told = prompts.asked[0];
+    QCOMPARE(told.icon, QMessageBox::Warning);
+    QCOMPARE(told.parent, window);
+    QCOMPARE(told.title, QStringLiteral("Missing photos"));
+    QCOMPARE(told.text,
+             QStringLiteral("%1 photo(s) of this collage could not be found or read:").arg(missing));
+    const QStringList lines = told.informativeText.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), qMin(missing, 5) + (missing > 5 ? 1 : 0));
+    QCOMPARE(lines.mid(0, 5), gone.mid(0, 5));
+    QVERIFY(lines.last().endsWith(last));
+
+    ImageList* images = window->document()->imageList();
+    QCOMPARE(images->rowCount(), photos);
+    // Still editable: a missing photo turns like any other, and back.
+    images->at(photos - 1)->rotate90(1);
+    QVERIFY(window->isWindowModified());
+    window->document()->undoStack()->undo();
+
+    const QString saved = m_dir.filePath(name + QStringLiteral("-saved.bvc"));
+    prompts.file(saved);
+    auto* saveAs = window->findChild<QAction*>(QStringLiteral("actionSaveAs"));
+    QVERIFY(saveAs);
+    saveAs->trigger();
+    QFile written(saved);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains(listed));
+    QCOMPARE(prompts.asked.size(), 2);
 }
 
 void TestApplication::fileOpenEvent()
