@@ -293,6 +293,8 @@ bool Application::openFile(const QString& filePath)
     window->setWindowFilePath(path);
     m_windows.insert(path, window);
     registerRecent(path);
+    // Told once the collage is open: the busy box has done its work.
+    busy.hide();
     reportMissingPhotos(window, missing);
     return true;
 }
