@@ -1,9 +1,11 @@
-// Grid canvas figures for a Mosaic of 100 cells: building the scene layer,
-// one full repaint at 1600 x 1000 in fast drawing and in final quality, and
-// one pan step of a cell in inside mode (the event, then the fast repaint
-// the view makes of it). Makes its own photos in a temporary folder.
+// Grid canvas figures for a Mosaic of 100 tilted cells: building the scene
+// layer, one full repaint at 1600 x 1000 in fast drawing and in final
+// quality, and one pan step of a cell in inside mode (the event, then the
+// fast repaint the view makes of it). For comparison, the fast repaint of a
+// Photo Drop page of the same 100 photos, drawn the same way in the same run.
+// Makes its own photos in a temporary folder.
 //
-//   bench_gridcanvas [runs, default 5] [--no-final]
+//   bench_gridcanvas [runs, default 5] [--no-final] [--threads N]
 
 #include "document/document.h"
 #include "document/imagelist.h"
@@ -14,6 +16,7 @@
 #include "themes/grid/mosaictheme.h"
 #include "themes/grid/photogridgraphicsitem.h"
 #include "themes/grid/photogridsceneitem.h"
+#include "themes/photodrop/photodroptheme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,12 +24,18 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// A fast repaint fits in one frame at 60 Hz, and costs no more than half
+// again Photo Drop's of as many photos.
+constexpr double FrameMs = 16;
+constexpr double MaxRatioToPhotoDrop = 1.5;
 
 double median(QList<double> values)
 {
@@ -77,14 +86,48 @@ double renderOnce(Scene* scene, QImage& target)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Median fast repaint of a Photo Drop page of the same photos, drawn as the
+// Mosaic canvas is drawn above.
+double photoDropFastRepaint(const QList<QUrl>& urls, int runs, QImage& target)
+{
+    RandomSource::seed(1);
+    Document document(true);
+    document._setPageSize(PageSize(PageSize::Pixel, QSizeF(3000, 2000)));
+    document.imageList()->insertImages(0, urls, false);
+    auto* theme = new PhotoDropTheme(&document);
+    document._setTheme(theme);
+    theme->rearrange();
+    Scene* scene = document.createScene(nullptr);
+    scene->setSceneRect(0, 0, 1600, 1000);
+    renderOnce(scene, target);
+    QList<double> fast;
+    scene->lockFastRender();
+    for (int r = 0; r < runs; ++r)
+        fast << renderOnce(scene, target);
+    scene->unlockFastRender();
+    delete scene;
+    return median(fast);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    int runs = 5;
     // Final quality decodes every photo in full; it can be left out.
-    const bool withFinal = !(argc > 2 && QByteArray(argv[2]) == "--no-final");
+    bool withFinal = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--no-final")
+            withFinal = false;
+        else if (arg == "--threads" && i + 1 < argc)
+            QThreadPool::globalInstance()->setMaxThreadCount(qMax(1, atoi(argv[++i])));
+        else
+            runs = qMax(1, atoi(argv[i]));
+    }
     registerBuiltinThemes();
     QTemporaryDir dir;
     const QList<QUrl> urls = makePhotos(dir, 100);
@@ -95,10 +138,11 @@ int main(int argc, char** argv)
     document.setThemeId("com.brevantis.collage.theme.mosaic");
     document.imageList()->insertImages(0, urls, false);
     auto* theme = qobject_cast<MosaicTheme*>(document.theme());
-    std::printf("Mosaic of %d cells, 1600 x 1200 JPEG photos, median of %d runs (ms)\n",
-                int(theme->cells().size()), runs);
+    std::printf("Mosaic of %d cells, 1600 x 1200 JPEG photos, median of %d runs (ms), "
+                "%d pool threads\n",
+                int(theme->cells().size()), runs, QThreadPool::globalInstance()->maxThreadCount());
 
-    QList<double> build, fast, final, pan, panRepaint, empty;
+    QList<double> build, fast, screen, final, pan, panRepaint, empty;
     QImage target(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer timer;
@@ -108,6 +152,7 @@ int main(int argc, char** argv)
         build << timer.nsecsElapsed() / 1e6;
 
         renderOnce(scene, target); // warms the cache's screen levels
+        screen << renderOnce(scene, target);
         scene->lockFastRender();
         fast << renderOnce(scene, target);
         scene->unlockFastRender();
@@ -144,11 +189,23 @@ int main(int argc, char** argv)
                   Qt::NoButton);
         delete scene;
     }
+    const double mosaicFast = median(fast);
+    const double photoDropFast = photoDropFastRepaint(urls, runs, target);
+    const double ratio = mosaicFast / photoDropFast;
+    const double panFast = median(panRepaint);
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     std::printf("build the layer             %8.2f\n", median(build));
-    std::printf("repaint 1600x1000, fast     %8.2f\n", median(fast));
+    std::printf("repaint 1600x1000, fast     %8.2f   target <= %.0f ms: %s\n", mosaicFast,
+                FrameMs, verdict(mosaicFast <= FrameMs));
+    std::printf("repaint 1600x1000, screen   %8.2f\n", median(screen));
     std::printf("repaint 1600x1000, final    %8.2f\n", median(final));
     std::printf("  of which page without cells %8.2f\n", median(empty));
     std::printf("pan step (event)            %8.3f\n", median(pan));
-    std::printf("pan step repaint, fast      %8.2f\n", median(panRepaint));
+    std::printf("pan step repaint, fast      %8.2f   target <= %.0f ms: %s\n", panFast, FrameMs,
+                verdict(panFast <= FrameMs));
+    std::printf("Photo Drop, same %d photos, repaint 1600x1000, fast %8.2f\n", int(urls.size()),
+                photoDropFast);
+    std::printf("Mosaic / Photo Drop fast repaint %8.2f   target <= %.1f: %s\n", ratio,
+                MaxRatioToPhotoDrop, verdict(ratio <= MaxRatioToPhotoDrop));
     return 0;
 }

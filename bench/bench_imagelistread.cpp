@@ -58,6 +58,10 @@ qint64 residentKiB()
     return -1;
 }
 
+// Allowed growth of the time per photo from the smallest to the largest
+// count; noise stays well inside it, a quadratic read goes far beyond.
+constexpr double MaxPerPhotoGrowth = 2.0;
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,6 +78,7 @@ int main(int argc, char** argv)
 
     std::printf("Image list record, every photo turned once (files absent)\n");
     std::printf("  %8s %10s %12s %14s\n", "photos", "bytes", "read ms", "us per photo");
+    double firstPerPhoto = 0, lastPerPhoto = 0;
     for (int n = 2000; n <= largest; n *= 2) {
         QList<QUrl> urls;
         for (int i = 0; i < n; ++i)
@@ -81,8 +86,16 @@ int main(int argc, char** argv)
         const QByteArray bytes = listRecord(urls, 1);
         int rows = 0;
         const double ms = readMs(bytes, &rows);
-        std::printf("  %8d %10d %12.1f %14.2f\n", rows, int(bytes.size()), ms, ms * 1000 / n);
+        lastPerPhoto = ms * 1000 / n;
+        if (firstPerPhoto == 0)
+            firstPerPhoto = lastPerPhoto;
+        std::printf("  %8d %10d %12.1f %14.2f\n", rows, int(bytes.size()), ms, lastPerPhoto);
     }
+    // Time proportional to the file's size: the time per photo stays flat as
+    // the count doubles (a quadratic reader grows it with the count).
+    const double growth = lastPerPhoto / firstPerPhoto;
+    std::printf("  us per photo, largest / smallest count: %.2f   target <= %.0f: %s\n", growth,
+                MaxPerPhotoGrowth, growth <= MaxPerPhotoGrowth ? "met" : "MISSED");
 
     std::printf("\n16 real 4000x3000 JPEG photos in the record\n");
     QList<QUrl> photos;
@@ -106,8 +119,10 @@ int main(int argc, char** argv)
         int cached = 0;
         for (const QUrl& url : qAsConst(photos))
             cached += ImageSource::cache()->isCached(url) ? 1 : 0;
-        std::printf("  rotation %d: read %8.1f ms, resident +%6lld KiB, photos decoded %d of %d\n",
-                    rotation, ms, (long long)(residentKiB() - before), cached, rows);
+        std::printf("  rotation %d: read %8.1f ms, resident +%6lld KiB, photos decoded %d of %d"
+                    "   target 0 decoded: %s\n",
+                    rotation, ms, (long long)(residentKiB() - before), cached, rows,
+                    cached == 0 ? "met" : "MISSED");
     }
     return 0;
 }

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The previews draw from the image cache's small copies, never from the files.
+constexpr double TargetMs = 300;
+
 QImage makePhoto(int w, int h, int seed)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -81,15 +84,18 @@ int main(int argc, char** argv)
     TemplatesDialog dialog(nullptr, &document);
     const double built = open.nsecsElapsed() / 1e6;
     const double painted = paintAll(dialog.templatesModel());
-    std::printf("open chooser: %.1f ms to build, %.1f ms to paint %d previews, %.1f ms in all\n",
-                built, painted, dialog.templatesModel()->rowCount(), built + painted);
+    std::printf("open chooser: %.1f ms to build, %.1f ms to paint %d previews, %.1f ms in all"
+                "   target <= 300 ms on 8 cores: %s\n",
+                built, painted, dialog.templatesModel()->rowCount(), built + painted,
+                built + painted <= TargetMs ? "met" : "MISSED");
 
     QElapsedTimer change;
     change.start();
     dialog.setCurrentPageSize(PageSize(PageSize::Inch, QSizeF(10, 8)));
-    const double repainted = paintAll(dialog.templatesModel());
-    std::printf("page-size change: %.1f ms until every preview is repainted\n",
-                change.nsecsElapsed() / 1e6);
-    Q_UNUSED(repainted);
+    paintAll(dialog.templatesModel());
+    const double changed = change.nsecsElapsed() / 1e6;
+    std::printf("page-size change: %.1f ms until every preview is repainted"
+                "   target <= 300 ms on 8 cores: %s\n",
+                changed, changed <= TargetMs ? "met" : "MISSED");
     return 0;
 }

@@ -23,6 +23,15 @@ protected:
 
 private:
     QSize pushButtonSize(const QSize& contents) const;
+    // The room the style's frame takes around the contents.
+    QSize frameSize() const;
+    // Width of the text column right of the icon in a button this wide.
+    int textColumnWidth(int buttonWidth) const;
+    // Height of the description wrapped to the column; at least the two
+    // lines the design gives it.
+    int descriptionHeight(int columnWidth) const;
+    // The narrowest column that holds the description in two lines.
+    int twoLineDescriptionWidth() const;
 
     QPixmap m_shadow;
     QPixmap m_hover;

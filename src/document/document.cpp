@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QVariant>
 
+#include <cmath>
+
 namespace {
 
 // A property name and value take at least a length and a variant header.
@@ -107,6 +109,9 @@ void Document::_setThemeId(const QByteArray& id)
 
 void Document::setPageSize(const PageSize& pageSize)
 {
+    // A page without a size (a value a script could not convert) is no page.
+    if (!std::isfinite(pageSize.size().width()) || !std::isfinite(pageSize.size().height()))
+        return;
     // An unchanged size records no step.
     if (pageSize == m_pageSize)
         return;

@@ -141,6 +141,42 @@ void ImageSource::paint(QPainter* painter, int renderFlags) const
     painter->restore();
 }
 
+void ImageSource::paintPart(QPainter* painter, int renderFlags, const QRectF& part) const
+{
+    if (m_state != Ready)
+        return;
+    painter->save();
+    if (renderFlags & ImageCache::FinalRender) {
+        appendClip(painter, part);
+        paint(painter, renderFlags);
+        painter->restore();
+        return;
+    }
+    const QSizeF s = size();
+    QTransform turned;
+    turned.translate(s.width() / 2, s.height() / 2);
+    turned.rotate(90.0 * m_rotation);
+    painter->setTransform(turned, true);
+
+    QImage image;
+    QTransform imageTransform;
+    cache()->imageForTransform(m_source, painter->combinedTransform(), renderFlags, &image,
+                               &imageTransform);
+    painter->setTransform(imageTransform.inverted(), true);
+    if (renderFlags & ImageCache::FastRender)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A screen copy is a pure scale and the turn is by quarters, so the part
+    // stays a rectangle on the copy; drawn from a source rectangle, nothing
+    // beyond it is touched.
+    const QTransform photoToCopy = turned.inverted() * imageTransform;
+    const QRectF whole(-image.width() / 2.0, -image.height() / 2.0, image.width(),
+                       image.height());
+    const QRectF shown = photoToCopy.mapRect(part) & whole;
+    if (!image.isNull() && !shown.isEmpty())
+        painter->drawImage(shown, image, shown.translated(-whole.topLeft()));
+    painter->restore();
+}
+
 void ImageSource::paint(QPainter* painter, int renderFlags, const QRectF& r,
                         Qt::AspectRatioMode mode) const
 {

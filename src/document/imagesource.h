@@ -57,6 +57,11 @@ public:
     // Paints the photo fitted into r, clipped to r.
     void paint(QPainter* painter, int renderFlags, const QRectF& r,
                Qt::AspectRatioMode mode) const;
+    // Paints the part of the photo inside `part` (its own coordinates), as
+    // paint() clipped to part would, but on screen without a clip: the part
+    // is drawn as one rectangle of the cached copy, its edges antialiased
+    // when the painter's hints say so.
+    void paintPart(QPainter* painter, int renderFlags, const QRectF& part) const;
 
     // Direct setters: no undo record. Used by commands and file reading.
     void _setSource(const QUrl& url);

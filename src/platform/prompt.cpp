@@ -1,5 +1,6 @@
 #include "prompt.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -31,9 +32,18 @@ void leaveRoomForTitle(QMessageBox* box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// A real dialog belongs to the asker's window, not to the asking widget: a
+// style sheet reaches every descendant, so a dialog parented inside a styled
+// area (the dark side panel) would wear that area's colours.
+QWidget* dialogParent(QWidget* asker)
+{
+    return asker ? asker->window() : nullptr;
+}
+
 QMessageBox::StandardButton runMessageBox(const Request& r)
 {
-    QMessageBox box(r.icon, r.title, r.text, r.buttons, r.parent);
+    QWidget* parent = dialogParent(r.parent);
+    QMessageBox box(r.icon, r.title, r.text, r.buttons, parent);
     // Paths and error strings come from outside: never let them be read as markup.
     box.setTextFormat(Qt::PlainText);
     if (!r.informativeText.isEmpty()) {
@@ -43,7 +53,7 @@ QMessageBox::StandardButton runMessageBox(const Request& r)
     }
     if (r.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(r.defaultButton);
-    if (r.windowModal && r.parent)
+    if (r.windowModal && parent)
         box.setWindowModality(Qt::WindowModal);
     // Last: adding the informative text lays the box out anew.
     leaveRoomForTitle(&box);
@@ -62,6 +72,7 @@ QStringList ask(Request::Kind kind, QWidget* parent, const QString& caption,
     if (handler())
         return handler()(r).files;
 
+    parent = dialogParent(parent);
     switch (kind) {
     case Request::OpenFile: {
         const QString path = QFileDialog::getOpenFileName(parent, caption, folder, filter);
@@ -126,6 +137,17 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fol
                      const QString& filter)
 {
     return ask(Request::SaveFile, parent, caption, folder, filter).value(0);
+}
+
+QColor color(QWidget* parent, const QColor& initial)
+{
+    Request r;
+    r.kind = Request::Color;
+    r.parent = parent;
+    r.color = initial;
+    if (handler())
+        return handler()(r).color;
+    return QColorDialog::getColor(initial, parent);
 }
 
 int exec(QDialog* dialog)

@@ -1,10 +1,12 @@
 #pragma once
 
 // The one door through which the program asks the user something: message
-// boxes, file dialogs and modal dialogs (print, page setup, choosers). In
+// boxes, file dialogs, the colour dialog and modal dialogs (print, page
+// setup, choosers). In
 // production it runs the real Qt dialogs; tests install a handler that answers
 // them, so every question the program asks can be checked and answered.
 
+#include <QColor>
 #include <QDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -15,7 +17,7 @@ namespace Prompt {
 
 struct Request
 {
-    enum Kind { Message, OpenFile, OpenFiles, SaveFile, Dialog };
+    enum Kind { Message, OpenFile, OpenFiles, SaveFile, Dialog, Color };
 
     Kind kind = Message;
     QWidget* parent = nullptr;
@@ -29,6 +31,7 @@ struct Request
     QString folder;                  // file dialogs: start folder
     QString filter;                  // file dialogs: name filter
     QDialog* dialog = nullptr;       // Dialog: the dialog to run
+    QColor color;                    // Color: the colour the dialog starts from
 };
 
 struct Answer
@@ -36,6 +39,7 @@ struct Answer
     QMessageBox::StandardButton button = QMessageBox::NoButton; // Message
     QStringList files;                                          // file dialogs; empty = cancelled
     int dialogResult = QDialog::Rejected;                        // Dialog
+    QColor color;                                                // Color; invalid = cancelled
 };
 
 using Handler = std::function<Answer(const Request&)>;
@@ -54,6 +58,9 @@ QStringList openFileNames(QWidget* parent, const QString& caption, const QString
                           const QString& filter);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter);
+
+// The colour dialog, starting from initial; an invalid colour when cancelled.
+QColor color(QWidget* parent, const QColor& initial);
 
 // Runs a modal dialog (QDialog::exec) and returns its result.
 int exec(QDialog* dialog);

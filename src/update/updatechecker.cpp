@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 namespace {
@@ -53,7 +54,11 @@ UpdateChecker::UpdateChecker(const QUrl& feedUrl, QObject* parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
     , m_feedUrl(feedUrl)
+    , m_stallTimer(new QTimer(this))
 {
+    m_stallTimer->setSingleShot(true);
+    m_stallTimer->setInterval(StallTimeoutMs);
+    connect(m_stallTimer, &QTimer::timeout, this, &UpdateChecker::downloadStalled);
     m_stateNames.insert(Idle, QString());
     m_stateNames.insert(Checking, QStringLiteral("checking"));
     m_stateNames.insert(UpdateFound, QStringLiteral("updateFound"));
@@ -142,9 +147,30 @@ void UpdateChecker::check()
         old->deleteLater();
         m_checkReply = nullptr;
     }
-    m_checkReply = get(m_feedUrl, 0);
-    connect(m_checkReply, &QNetworkReply::finished, this, &UpdateChecker::checkFinished);
+    getFeed(m_feedUrl, 0);
     setState(Checking);
+}
+
+void UpdateChecker::getFeed(const QUrl& url, int redirects)
+{
+    m_checkFailure.clear();
+    m_checkReply = get(url, redirects);
+    connect(m_checkReply, &QNetworkReply::finished, this, &UpdateChecker::checkFinished);
+    connect(m_checkReply, &QNetworkReply::readyRead, this, &UpdateChecker::checkReadyRead);
+}
+
+// The reply is held in memory until it ends: a feed beyond the bound is cut
+// off, announced or not.
+void UpdateChecker::checkReadyRead()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply || reply != m_checkReply)
+        return;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (reply->bytesAvailable() > MaxFeedBytes || announced > MaxFeedBytes) {
+        m_checkFailure = tr("The update feed is too large");
+        reply->abort();
+    }
 }
 
 void UpdateChecker::checkFinished()
@@ -155,20 +181,21 @@ void UpdateChecker::checkFinished()
     m_checkReply = nullptr;
     reply->deleteLater();
 
-    QString redirectError;
-    const QUrl target = redirectTarget(reply, &redirectError);
+    QString failure;
+    const QUrl target = redirectTarget(reply, &failure);
     if (!target.isEmpty()) {
-        m_checkReply = get(target, reply->property(c_redirectsProperty).toInt() + 1);
-        connect(m_checkReply, &QNetworkReply::finished, this, &UpdateChecker::checkFinished);
+        getFeed(target, reply->property(c_redirectsProperty).toInt() + 1);
         return;
     }
 
-    if (reply->error() != QNetworkReply::NoError || !redirectError.isEmpty()) {
+    if (failure.isEmpty())
+        failure = m_checkFailure;
+    if (reply->error() != QNetworkReply::NoError || !failure.isEmpty()) {
         if (m_ignoreNetworkError)
             setState(NoUpdate);
         else
             setError(tr("Can't check for update: ")
-                     + (redirectError.isEmpty() ? reply->errorString() : redirectError));
+                     + (failure.isEmpty() ? reply->errorString() : failure));
         return;
     }
 
@@ -268,6 +295,7 @@ void UpdateChecker::connectDownload(QNetworkReply* reply)
 {
     connect(reply, &QNetworkReply::readyRead, this, &UpdateChecker::downloadReadyRead);
     connect(reply, &QNetworkReply::finished, this, &UpdateChecker::downloadFinished);
+    m_stallTimer->start();
 }
 
 void UpdateChecker::download()
@@ -293,6 +321,7 @@ void UpdateChecker::downloadReadyRead()
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply || reply != m_downloadReply)
         return;
+    m_stallTimer->start();
     // A redirect's own body is not the installer.
     if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
         reply->readAll();
@@ -350,6 +379,7 @@ void UpdateChecker::downloadFinished()
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply || reply != m_downloadReply)
         return;
+    m_stallTimer->stop();
     m_installerFile.close();
     m_downloadReply = nullptr;
     reply->deleteLater();
@@ -385,6 +415,20 @@ void UpdateChecker::downloadFinished()
             return;
         }
         setState(Restart);
+    }
+}
+
+void UpdateChecker::setStallTimeout(int ms)
+{
+    m_stallTimer->setInterval(ms);
+}
+
+// Nothing arrived for the stall timeout: the transfer ends like any failed one.
+void UpdateChecker::downloadStalled()
+{
+    if (QNetworkReply* reply = m_downloadReply) {
+        m_downloadFailure = tr("The server stopped sending");
+        reply->abort();
     }
 }
 
@@ -444,34 +488,57 @@ bool UpdateChecker::installDmg(const QString& image, bool* refused)
         return false;
     }
 
-    if (!InstallScript::start(values))
+    // The script takes over once the program has ended: open work is asked
+    // about only now, after the bundle verified.
+    if (!approveExit() || !InstallScript::start(values))
         return false;
     dmg.setDetachWhenDone(false);
     return true;
+}
+
+bool UpdateChecker::approveExit()
+{
+    if (m_approval == Approval::NotAsked)
+        m_approval = !m_exitApproval || m_exitApproval() ? Approval::Given : Approval::Declined;
+    return m_approval == Approval::Given;
+}
+
+UpdateChecker::InstallOutcome UpdateChecker::handOver()
+{
+    bool refused = false;
+    if (installDmg(m_installerPath, &refused))
+        return InstallOutcome::HandedOver;
+    if (m_approval == Approval::Declined)
+        return InstallOutcome::Declined;
+    // Anything else is opened by the system, but only once it verifies.
+    if (refused || !SignatureCheck::verify(m_installerPath, installedBundle()))
+        return InstallOutcome::Failed;
+    if (!approveExit())
+        return InstallOutcome::Declined;
+    return ToolRun(SystemTools::path(SystemTools::Open), {m_installerPath}).run(c_openTimeoutMs)
+               ? InstallOutcome::HandedOver
+               : InstallOutcome::Failed;
 }
 
 void UpdateChecker::install()
 {
     if (m_state != Restart)
         return;
-    if (m_exitApproval && !m_exitApproval()) {
+    m_approval = Approval::NotAsked;
+    const InstallOutcome outcome = handOver();
+    m_approval = Approval::NotAsked;
+    switch (outcome) {
+    case InstallOutcome::Declined:
         emit installCancelled();
         return;
+    case InstallOutcome::Failed:
+        setError(tr("Can't install update", "Updater error message"));
+        return;
+    case InstallOutcome::HandedOver:
+        emit exitRequest();
+        setState(Idle);
+        return;
     }
-
-    bool refused = false;
-    if (!installDmg(m_installerPath, &refused)) {
-        // Anything else is opened by the system, but only once it verifies.
-        const bool opened = !refused && SignatureCheck::verify(m_installerPath, installedBundle())
-                            && ToolRun(SystemTools::path(SystemTools::Open), {m_installerPath})
-                                   .run(c_openTimeoutMs);
-        if (!opened) {
-            setError(tr("Can't install update", "Updater error message"));
-            return;
-        }
-    }
-    emit exitRequest();
-    setState(Idle);
 }
 
 QString UpdateChecker::updateDir(bool create)

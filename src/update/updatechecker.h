@@ -12,6 +12,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QTimer;
 
 // Checks the update feed, downloads a newer version's installer and installs
 // it. Each step shows in one state field; users follow stateChanged() and
@@ -39,11 +40,16 @@ public:
     static const int MaxDownloadBytes = 1 << 30;
     // Redirects followed for one request.
     static const int MaxRedirects = 5;
+    // Largest update feed read; a feed is a few kilobytes.
+    static const int MaxFeedBytes = 1 << 20;
+    // A download that receives nothing for this long has failed.
+    static const int StallTimeoutMs = 60000;
 
     UpdateChecker(const QUrl& feedUrl, QObject* parent = nullptr);
     ~UpdateChecker() override;
 
     void setIgnoreNetworkError(bool ignore) { m_ignoreNetworkError = ignore; }
+    void setStallTimeout(int ms);
 
     States state() const { return m_state; }
     QString stateName() const { return m_stateNames.value(m_state); }
@@ -56,13 +62,15 @@ public:
     int downloaded() const { return m_downloaded; }
 
     void setInstallTarget(const InstallTarget& target) { m_installTarget = target; }
-    // Asked right before an install hands over and the program ends, so open
-    // work can be saved; false keeps the program open and the install waits.
+    // Asked once the installer has verified, right before the install hands
+    // over and the program ends, so open work can be saved; false keeps the
+    // program open and the install waits.
     void setExitApproval(std::function<bool()> approval) { m_exitApproval = std::move(approval); }
 
     // Starts the install script for a disk image holding one application
-    // bundle. False when it did not; *refused then tells whether the bundle
-    // was refused (bad signature, or the installed place is not our own).
+    // bundle, once its bundle verified and the exit was approved. False when
+    // it did not; *refused then tells whether the bundle was refused (bad
+    // signature, or the installed place is not our own).
     bool installDmg(const QString& image, bool* refused = nullptr);
 
     static QString updateDir(bool create);
@@ -94,12 +102,15 @@ private slots:
     void downloadReadyRead();
     void downloadFinished();
     void sizeRequestFinished();
+    void checkReadyRead();
+    void downloadStalled();
 
 private:
     void setState(States state);
     void setError(const QString& text);
     QNetworkRequest createRequest(const QUrl& url) const;
     QNetworkReply* get(const QUrl& url, int redirects);
+    void getFeed(const QUrl& url, int redirects);
     QNetworkReply* head(const QUrl& url, int redirects);
     void connectDownload(QNetworkReply* reply);
     // Where a redirect leads, or an empty URL with *error set when it must
@@ -108,6 +119,10 @@ private:
     bool readFeed(QNetworkReply* reply);
     void failDownload(const QString& text);
     QString installedBundle() const;
+    enum class InstallOutcome { HandedOver, Declined, Failed };
+    InstallOutcome handOver();
+    // The exit approval, asked at most once per install.
+    bool approveExit();
 
     QNetworkAccessManager* m_network;
     QNetworkReply* m_checkReply = nullptr;
@@ -128,6 +143,10 @@ private:
 
     bool m_openFailed = false;      // the ".part" file could not be opened in this transfer
     QString m_downloadFailure;      // why this side cut the transfer off
+    QString m_checkFailure;         // why this side cut the feed request off
+    QTimer* m_stallTimer;
     InstallTarget m_installTarget = InstallTarget::running();
     std::function<bool()> m_exitApproval;
+    enum class Approval { NotAsked, Given, Declined };
+    Approval m_approval = Approval::NotAsked;
 };

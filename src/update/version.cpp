@@ -43,7 +43,8 @@ bool isNewerVersion(const QString& candidate, const QString& current)
 
 bool isPlainVersion(const QString& version)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9]{1,%1}(\\.[0-9]{1,%1}){0,%2}$").arg(c_maxPartDigits).arg(c_maxParts - 1));
+    // Anchored on the whole text: "$" alone would let a final line feed through.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9]{1,%1}(\\.[0-9]{1,%1}){0,%2}").arg(c_maxPartDigits).arg(c_maxParts - 1)));
     return pattern.match(version).hasMatch();
 }

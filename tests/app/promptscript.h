@@ -35,6 +35,14 @@ public:
     }
     PromptScript& file(const QString& path) { return files(path.isEmpty() ? QStringList() : QStringList(path)); }
     PromptScript& cancelFile() { return files({}); }
+    // The colour chosen in the colour dialog; an invalid one cancels it.
+    PromptScript& color(const QColor& c)
+    {
+        Prompt::Answer a;
+        a.color = c;
+        m_answers.append(a);
+        return *this;
+    }
     // Answers a modal dialog with result, after act has done to it what the
     // user would (fill fields, pick options).
     PromptScript& dialog(int result, std::function<void(QDialog*)> act = {})

@@ -45,6 +45,8 @@ private slots:
     void linkButtons();
     void cancelledNewCollageKeepsWindow();
     void linkButtonPainting();
+    void descriptionsShowWhole_data();
+    void descriptionsShowWhole();
 
     void standInForMenuBar_data();
     void standInForMenuBar();
@@ -423,6 +425,74 @@ void TestWelcomeDialog::linkButtonPainting()
     const int background = qGray(plain.pixel(contents.right() - 2, contents.top() + 2));
     QVERIFY(qGray(plain.pixel(shadow)) < background);
     QVERIFY(qGray(hovered.pixel(shadow)) < qGray(hovered.pixel(frame)));
+}
+
+void TestWelcomeDialog::descriptionsShowWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("offered");
+
+    // Without the language chooser the column is narrowest.
+    QTest::newRow("english only") << "en" << QStringList{"en"};
+    QTest::newRow("english, chooser shown") << "en" << QStringList{"en", "de"};
+    QTest::newRow("german, chooser shown") << "de" << QStringList{"en", "de"};
+}
+
+// At the size the window gives itself, each link button has room for its
+// title and its whole wrapped description, and paints every line of it.
+void TestWelcomeDialog::descriptionsShowWhole()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, offered);
+
+    Application* app = Application::instance();
+    QVERIFY(app->changeLanguage(language, true));
+    const QVariant before = app->property("languageList");
+    app->setProperty("languageList", offered);
+    WelcomeDialog dialog;
+    app->setProperty("languageList", before);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(200); // the window fits itself 100 ms after it is made
+
+    for (auto* button : dialog.findChildren<WelcomeLinkButton*>()) {
+        if (!button->isVisible())
+            continue;
+        const QString name = button->objectName();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        // The text column: right of the icon and the 10-pixel gap.
+        const int left = contents.left() + button->iconSize().width() + 10;
+        const int column = contents.right() - left + 1;
+        const QFontMetrics title(button->textFont());
+        const QFontMetrics text(button->font());
+        const QRect wrapped = text.boundingRect(QRect(0, 0, column, 10000), Qt::TextWordWrap,
+                                                button->description());
+        QVERIFY2(title.height() + wrapped.height() <= contents.height(),
+                 qPrintable(QStringLiteral("%1: %2 + %3 > %4").arg(name).arg(title.height())
+                                .arg(wrapped.height()).arg(contents.height())));
+        QVERIFY2(button->heightForWidth(button->width()) <= button->height(), qPrintable(name));
+
+        // Bands of dark rows in the text column: the title, then one per line.
+        const int lines = qRound(double(wrapped.height()) / text.lineSpacing());
+        const QImage image = button->grab().toImage();
+        const int paper = qGray(image.pixel(contents.right() - 1, contents.top() + 1));
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = left; x <= contents.right() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < paper - 96;
+            if (ink && !inBand)
+                ++bands;
+            inBand = ink;
+        }
+        QVERIFY2(bands == 1 + lines,
+                 qPrintable(QStringLiteral("%1: %2 bands of text, %3 lines of description")
+                                .arg(name).arg(bands).arg(lines)));
+    }
 }
 
 void TestWelcomeDialog::standInForMenuBar_data()

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -53,6 +54,24 @@ QColor colorAt(const QImage& image, double x, double y)
     return image.pixelColor(int(x), int(y));
 }
 
+bool sameColour(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+        && std::abs(qBlue(a) - qBlue(b)) <= 2 && std::abs(qAlpha(a) - qAlpha(b)) <= 2;
+}
+
+// Whether the image has one colour all around (x, y), d pixels each way.
+bool uniformAround(const QImage& image, int x, int y, int d)
+{
+    const QRect all = image.rect();
+    for (const QPoint& p : {QPoint(x - d, y - d), QPoint(x + d, y - d), QPoint(x - d, y + d),
+                            QPoint(x + d, y + d)}) {
+        if (!all.contains(p) || image.pixel(p) != image.pixel(x, y))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestImageSource : public QObject
@@ -79,6 +98,8 @@ private slots:
     void paintFitted_data();
     void paintFitted();
     void emptyPhotoFittedTouchesNothing();
+    void paintPart_data();
+    void paintPart();
 
     void recordRoundTrip();
     void recordReader_data();
@@ -423,6 +444,59 @@ void TestImageSource::emptyPhotoFittedTouchesNothing()
     source.paint(&painter, 0, QRectF(5, 5, 20, 20), Qt::KeepAspectRatioByExpanding);
     painter.end();
     QCOMPARE(target, before);
+}
+
+void TestImageSource::paintPart_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<int>("flags");
+    const QList<QPair<const char*, int>> modes = {
+        {"screen", 0}, {"fast", int(ImageCache::FastRender)}, {"final", int(ImageCache::FinalRender)}};
+    for (const auto& mode : modes) {
+        for (int rotation = 0; rotation < 4; ++rotation)
+            QTest::addRow("%s, %d quarter turns", mode.first, rotation) << rotation << mode.second;
+    }
+}
+
+void TestImageSource::paintPart()
+{
+    QFETCH(int, rotation);
+    QFETCH(int, flags);
+    ImageSource source;
+    source.setSource(photo("marked.png"));
+    source._setRotation(rotation);
+    const QSizeF s = source.size();
+    // The displayed photo as the file holds it, turned clockwise, at twice its size.
+    const QImage expected = QImage(photo("marked.png").toLocalFile())
+                                .transformed(QTransform().rotate(90 * rotation))
+                                .scaled(s.toSize() * 2);
+    const QRectF part(0.3 * s.width(), 0.2 * s.height(), 0.5 * s.width(), 0.6 * s.height());
+
+    QImage target(s.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    QPainter painter(&target);
+    painter.scale(2, 2);
+    source.paintPart(&painter, flags, part);
+    painter.end();
+
+    const QRectF device(part.topLeft() * 2, part.size() * 2);
+    const QRectF inside = device.adjusted(1, 1, -1, -1);
+    const QRectF near = device.adjusted(-1, -1, 1, 1);
+    int compared = 0;
+    for (int y = 0; y < target.height(); y += 3) {
+        for (int x = 0; x < target.width(); x += 3) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            if (!near.contains(centre)) {
+                QVERIFY2(qAlpha(target.pixel(x, y)) == 0,
+                         qPrintable(QString("outside at %1, %2").arg(x).arg(y)));
+            } else if (inside.contains(centre) && uniformAround(expected, x, y, 8)) {
+                ++compared;
+                QVERIFY2(sameColour(target.pixel(x, y), expected.pixel(x, y)),
+                         qPrintable(QString("inside at %1, %2").arg(x).arg(y)));
+            }
+        }
+    }
+    QVERIFY(compared > 50);
 }
 
 void TestImageSource::recordRoundTrip()

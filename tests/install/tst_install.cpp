@@ -1,5 +1,8 @@
 #include "testmain.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QXmlStreamReader>
 
@@ -16,6 +19,7 @@ private slots:
     void desktopEntry();
     void mimeType();
     void startsWithItsTranslations();
+    void runBuildBringsCatalogues();
 
 private:
     QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
@@ -162,6 +166,92 @@ void TestInstall::startsWithItsTranslations()
     log += program.readAll();
     QVERIFY2(log.contains("offered (\"en\", \"de\")"), log.constData());
     QVERIFY2(log.contains("applied \"de\" from \"" + catalogue + '"'), log.constData());
+}
+
+namespace {
+QJsonObject readJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+} // namespace
+
+// scripts/run builds only the program's target. Whatever building it makes
+// must include the compiled catalogues where the program looks for them,
+// or the language chooser stays hidden. Configured as scripts/run does, the
+// build graph comes from CMake's file API, without compiling anything.
+void TestInstall::runBuildBringsCatalogues()
+{
+    const QDir source(QStringLiteral(MONTAVIO_TEST_DATA "/../.."));
+    QTemporaryDir build;
+    QVERIFY(build.isValid());
+    const QString query = build.filePath(QStringLiteral(".cmake/api/v1/query"));
+    QVERIFY(QDir().mkpath(query));
+    QVERIFY(QFile(query + QStringLiteral("/codemodel-v2")).open(QIODevice::WriteOnly));
+    QByteArray output;
+    const int code = run(QStringLiteral(MONTAVIO_CMAKE),
+                         {QStringLiteral("-S"), source.absolutePath(), QStringLiteral("-B"),
+                          build.path(), QStringLiteral("-DCMAKE_BUILD_TYPE=RelWithDebInfo"),
+                          QStringLiteral("-DMONTAVIO_TESTS=OFF"), QStringLiteral("-DMONTAVIO_BENCH=OFF")},
+                         &output);
+    QVERIFY2(code == 0, output.constData());
+
+    const QDir reply(build.filePath(QStringLiteral(".cmake/api/v1/reply")));
+    const QStringList indexes = reply.entryList({QStringLiteral("index-*.json")}, QDir::Files, QDir::Name);
+    QVERIFY(!indexes.isEmpty());
+    const QJsonObject index = readJson(reply.filePath(indexes.last()));
+    const QString codemodelFile =
+        index.value(QStringLiteral("reply")).toObject().value(QStringLiteral("codemodel-v2"))
+            .toObject().value(QStringLiteral("jsonFile")).toString();
+    const QJsonObject codemodel = readJson(reply.filePath(codemodelFile));
+    const QJsonArray configurations = codemodel.value(QStringLiteral("configurations")).toArray();
+    QCOMPARE(configurations.size(), 1);
+
+    QHash<QString, QJsonObject> targets; // by id
+    QString programId;
+    for (const QJsonValue& entry : configurations[0].toObject().value(QStringLiteral("targets")).toArray()) {
+        const QJsonObject target = entry.toObject();
+        const QString id = target.value(QStringLiteral("id")).toString();
+        targets.insert(id, readJson(reply.filePath(target.value(QStringLiteral("jsonFile")).toString())));
+        if (target.value(QStringLiteral("name")).toString() == QLatin1String("montavio"))
+            programId = id;
+    }
+    QVERIFY(!programId.isEmpty());
+
+    // Everything that building the program target builds, and what it generates.
+    QStringList generated;
+    QStringList todo{programId};
+    QSet<QString> seen;
+    while (!todo.isEmpty()) {
+        const QString id = todo.takeLast();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        const QJsonObject target = targets.value(id);
+        for (const QJsonValue& s : target.value(QStringLiteral("sources")).toArray())
+            generated << QDir::cleanPath(s.toObject().value(QStringLiteral("path")).toString());
+        for (const QJsonValue& d : target.value(QStringLiteral("dependencies")).toArray())
+            todo << d.toObject().value(QStringLiteral("id")).toString();
+    }
+
+    // The program looks in ../share/montavio/translations beside its own folder.
+    const QJsonArray artifacts = targets.value(programId).value(QStringLiteral("artifacts")).toArray();
+    QCOMPARE(artifacts.size(), 1);
+    const QFileInfo program(QDir(build.path()).filePath(artifacts[0].toObject().value(QStringLiteral("path")).toString()));
+    const QString folder =
+        QDir::cleanPath(program.absolutePath() + QStringLiteral("/../share/montavio/translations"));
+    const QStringList catalogues =
+        QDir(source.filePath(QStringLiteral("translations"))).entryList({QStringLiteral("*.ts")}, QDir::Files);
+    QVERIFY(!catalogues.isEmpty());
+    for (const QString& ts : catalogues) {
+        const QString qm = folder + QLatin1Char('/') + QFileInfo(ts).completeBaseName() + QStringLiteral(".qm");
+        bool built = false;
+        for (const QString& path : generated)
+            built = built || path.startsWith(qm);
+        QVERIFY2(built, qPrintable(qm + QStringLiteral(" is not built with the program")));
+    }
 }
 
 MONTAVIO_TEST_MAIN(TestInstall)

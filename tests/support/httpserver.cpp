@@ -125,10 +125,13 @@ void HttpServer::respond(QTcpSocket* socket, const Request& request)
     QByteArray body = request.method == "HEAD" ? QByteArray() : response.body;
     if (response.breakAfter >= 0)
         body = body.left(response.breakAfter);
-    sendBody(socket, body, response.chunkSize, response.chunkDelayMs, 0);
+    if (response.stallAfter >= 0)
+        body = body.left(response.stallAfter);
+    sendBody(socket, body, response.chunkSize, response.chunkDelayMs, 0, response.stallAfter < 0);
 }
 
-void HttpServer::sendBody(QPointer<QTcpSocket> socket, QByteArray body, int chunk, int delay, int sent)
+void HttpServer::sendBody(QPointer<QTcpSocket> socket, QByteArray body, int chunk, int delay, int sent,
+                          bool close)
 {
     if (!socket)
         return;
@@ -138,9 +141,12 @@ void HttpServer::sendBody(QPointer<QTcpSocket> socket, QByteArray body, int chun
     socket->write(piece);
     sent += piece.size();
     if (sent >= body.size()) {
-        socket->disconnectFromHost();
+        if (close)
+            socket->disconnectFromHost();
+        else
+            socket->flush();
         return;
     }
     socket->flush();
-    QTimer::singleShot(delay, this, [=] { sendBody(socket, body, chunk, delay, sent); });
+    QTimer::singleShot(delay, this, [=] { sendBody(socket, body, chunk, delay, sent, close); });
 }

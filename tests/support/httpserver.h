@@ -26,6 +26,8 @@ public:
         int chunkSize = 0;           // >0: the body goes out in pieces of this size...
         int chunkDelayMs = 0;        // ...with this pause between them
         int breakAfter = -1;         // >=0: close the connection after this many body bytes
+        int stallAfter = -1;         // >=0: after this many body bytes send nothing more, but keep
+                                     // the connection open
     };
 
     struct Request
@@ -60,7 +62,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const Request& request);
-    void sendBody(QPointer<QTcpSocket> socket, QByteArray body, int chunk, int delay, int sent);
+    void sendBody(QPointer<QTcpSocket> socket, QByteArray body, int chunk, int delay, int sent,
+                  bool close = true);
 
     QTcpServer* m_server;
     QHash<QByteArray, Response> m_responses;

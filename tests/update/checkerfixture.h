@@ -5,12 +5,15 @@
 
 #include "httpserver.h"
 
+#include "platform/systemtools.h"
 #include "update/updatechecker.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QObject>
+#include <QTemporaryDir>
 
 inline QByteArray feedXml(const QByteArray& version, const QByteArray& installerUrl,
                           const QByteArray& notes = "&lt;b&gt;Faster&lt;/b&gt; layouts")
@@ -44,3 +47,32 @@ inline void clearUpdateFolder()
 {
     QDir(UpdateChecker::updateDir(false)).removeRecursively();
 }
+
+// Stand-in system tools under which an install can go ahead: no disk image
+// (attach fails), and a verifier and "open" that accept. The defaults come
+// back when it ends.
+class AcceptingTools
+{
+public:
+    AcceptingTools()
+    {
+        write(SystemTools::DiskImage, "exit 1");
+        write(SystemTools::Verifier, "exit 0");
+        write(SystemTools::Open, "exit 0");
+    }
+    ~AcceptingTools() { SystemTools::reset(); }
+
+private:
+    void write(SystemTools::Tool tool, const QByteArray& body)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("tool%1").arg(int(tool)));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SystemTools::setPath(tool, path);
+    }
+
+    QTemporaryDir m_dir;
+};

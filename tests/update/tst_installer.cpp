@@ -314,11 +314,23 @@ void TestInstaller::failureTable()
     UpdateChecker checker(QUrl(QString::fromLatin1(m_server->url("/feed.xml"))));
     checker.setInstallTarget({m_executable, 0});
     reachRestart(checker, image);
+    // Open work is asked about once, only when the install can go ahead.
+    QList<QStringList> callsWhenAsked;
+    checker.setExitApproval([&] {
+        callsWhenAsked.append(names(calls()));
+        return true;
+    });
     StateLog log(&checker);
     checker.install();
 
     const Calls made = calls();
     QCOMPARE(names(made), expectedCalls);
+    // Asked right before handing over, which can still fail.
+    QCOMPARE(callsWhenAsked.size(), exits || failing == "open" ? 1 : 0);
+    if (!callsWhenAsked.isEmpty()) {
+        const QStringList before = callsWhenAsked.first();
+        QCOMPARE(before.value(before.size() - 1), QStringLiteral("verifier"));
+    }
     if (exits) {
         QCOMPARE(log.exitRequests, 1);
         QCOMPARE(log.exitRequestState, int(UpdateChecker::Restart)); // the request comes first
@@ -435,20 +447,23 @@ void TestInstaller::refusedExitKeepsProgram()
     UpdateChecker checker(QUrl(QString::fromLatin1(m_server->url("/feed.xml"))));
     checker.setInstallTarget({m_executable, 0});
     reachRestart(checker, makeImage({QStringLiteral("Montavio.app")}));
-    int asked = 0;
+    QList<QStringList> callsWhenAsked;
     checker.setExitApproval([&] {
-        ++asked;
+        callsWhenAsked.append(names(calls()));
         return false;
     });
     StateLog log(&checker);
     QSignalSpy cancelled(&checker, &UpdateChecker::installCancelled);
     checker.install();
-    QCOMPARE(asked, 1);
+    // Asked after the bundle verified; declined, the image is let go and
+    // nothing is handed over.
+    QCOMPARE(callsWhenAsked, (QList<QStringList>{{"hdiutil attach", "verifier"}}));
     QCOMPARE(cancelled.count(), 1);
     QCOMPARE(checker.state(), UpdateChecker::Restart);
     QVERIFY(log.states.isEmpty());
     QCOMPARE(log.exitRequests, 0);
-    QVERIFY(calls().isEmpty());
+    QCOMPARE(names(calls()), (QStringList{"hdiutil attach", "verifier", "hdiutil detach"}));
+    QVERIFY(!QFileInfo::exists(m_mount));
 }
 
 MONTAVIO_TEST_MAIN(TestInstaller)

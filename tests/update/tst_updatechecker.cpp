@@ -31,6 +31,8 @@ private slots:
     void feed_data();
     void feed();
     void feedAddressFromSettings();
+    void feedSizeBound_data();
+    void feedSizeBound();
     void twoChecksInARow();
 
     void downloadToRestart_data();
@@ -39,6 +41,8 @@ private slots:
     void downloadFailures_data();
     void downloadFailures();
     void cancelDownload();
+    void stalledDownload_data();
+    void stalledDownload();
     void partFileCannotBeCreated();
     void checkInRestartDownloadsAgain();
     void callsOutsideTheirState();
@@ -127,6 +131,8 @@ void TestUpdateChecker::plainVersion_data()
     QTest::newRow("space") << " 1.0" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("unbounded number") << "12345678901" << false;
+    QTest::newRow("trailing line feed") << "1.0\n" << false;
+    QTest::newRow("leading line feed") << "\n1.0" << false;
 }
 
 void TestUpdateChecker::plainVersion()
@@ -196,6 +202,9 @@ void TestUpdateChecker::feed_data()
                                            << false << failed << parse;
     QTest::newRow("version leading out of the folder") << "0.9.3" << feedXml("../../x", mac) << false << failed << parse;
     QTest::newRow("version with a slash") << "0.9.3" << feedXml("1/2", mac) << false << failed << parse;
+    QTest::newRow("version ending in a line feed") << "0.9.3" << feedXml("1.0\n", mac) << false << failed << parse;
+    QTest::newRow("version ending in an escaped line feed") << "0.9.3" << feedXml("1.0&#10;", mac) << false << failed
+                                                            << parse;
     QTest::newRow("installer on another scheme") << "0.9.3" << feedXml("1.0", "file:///etc/passwd") << false << failed
                                                  << parse;
     QTest::newRow("unknown elements skipped")
@@ -269,6 +278,47 @@ void TestUpdateChecker::feedAddressFromSettings()
     // A relative installer address is taken from where the feed really was.
     QCOMPARE(checker.installerUrl(), QUrl(QString::fromLatin1(m_server->url("/files/Montavio-1.0.dmg"))));
     QCOMPARE(m_server->requestsFor("/moved/feed.xml").size(), 1);
+}
+
+void TestUpdateChecker::feedSizeBound_data()
+{
+    QTest::addColumn<HttpServer::Response>("response");
+    QTest::addColumn<bool>("ignoreErrors");
+    QTest::addColumn<int>("state");
+
+    const QByteArray mac = "/files/Montavio.dmg";
+    HttpServer::Response under;
+    under.body = feedXml("1.0", mac, QByteArray(UpdateChecker::MaxFeedBytes - 1000, 'n'));
+    QTest::newRow("just under the bound") << under << false << int(UpdateChecker::UpdateFound);
+    HttpServer::Response announced;
+    announced.body = feedXml("1.0", mac, QByteArray(UpdateChecker::MaxFeedBytes, 'n'));
+    QTest::newRow("announced over the bound") << announced << false << int(UpdateChecker::Error);
+    HttpServer::Response streamed = announced;
+    streamed.contentLength = false;
+    QTest::newRow("streamed over the bound") << streamed << false << int(UpdateChecker::Error);
+    QTest::newRow("over the bound, errors ignored") << streamed << true << int(UpdateChecker::NoUpdate);
+    // A feed that never ends: nothing may wait for its end.
+    HttpServer::Response endless;
+    endless.body = "<VersionInfo><changes>" + QByteArray(3 * UpdateChecker::MaxFeedBytes, 'n');
+    endless.contentLength = false;
+    endless.stallAfter = 2 * UpdateChecker::MaxFeedBytes;
+    QTest::newRow("endless feed") << endless << false << int(UpdateChecker::Error);
+}
+
+void TestUpdateChecker::feedSizeBound()
+{
+    QFETCH(HttpServer::Response, response);
+    QFETCH(bool, ignoreErrors);
+    QFETCH(int, state);
+
+    m_server->setResponse("/feed.xml", response);
+    UpdateChecker checker(QUrl(QString::fromLatin1(m_server->url("/feed.xml"))));
+    checker.setIgnoreNetworkError(ignoreErrors);
+    checker.check();
+    waitForEnd(checker);
+    QCOMPARE(int(checker.state()), state);
+    if (state == UpdateChecker::Error)
+        QCOMPARE(checker.errorMessage(), QStringLiteral("Can't check for update: The update feed is too large"));
 }
 
 void TestUpdateChecker::twoChecksInARow()
@@ -447,6 +497,64 @@ void TestUpdateChecker::cancelDownload()
     checker.download();
     waitForEnd(checker);
     QCOMPARE(checker.state(), UpdateChecker::Restart);
+}
+
+void TestUpdateChecker::stalledDownload_data()
+{
+    QTest::addColumn<HttpServer::Response>("response");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<States>("states"); // from Downloading on
+    QTest::addColumn<QString>("error");
+
+    const QString stalled = QStringLiteral("Can't get update: The server stopped sending");
+    HttpServer::Response midway;
+    midway.body = QByteArray(100000, 's');
+    midway.stallAfter = 1000;
+    QTest::newRow("stops midway") << midway << false << States{UpdateChecker::Downloading, UpdateChecker::Error}
+                                  << stalled;
+    HttpServer::Response silent = midway;
+    silent.stallAfter = 0;
+    QTest::newRow("sends nothing") << silent << false << States{UpdateChecker::Downloading, UpdateChecker::Error}
+                                   << stalled;
+    // Pauses shorter than the limit, for longer than it in all.
+    HttpServer::Response steady;
+    steady.body = QByteArray(12000, 's');
+    steady.chunkSize = 1000;
+    steady.chunkDelayMs = 100;
+    QTest::newRow("slow but steady") << steady << false << States{UpdateChecker::Downloading, UpdateChecker::Restart}
+                                     << QString();
+    QTest::newRow("cancelled while stalled")
+        << midway << true << States{UpdateChecker::Downloading, UpdateChecker::Error, UpdateChecker::UpdateFound}
+        << QStringLiteral("Can't get update: Operation canceled");
+}
+
+void TestUpdateChecker::stalledDownload()
+{
+    QFETCH(HttpServer::Response, response);
+    QFETCH(bool, cancel);
+    QFETCH(States, states);
+    QFETCH(QString, error);
+
+    const int limitMs = 1000;
+    m_server->setBody("/feed.xml", feedXml("1.0", "/files/Montavio.dmg"));
+    m_server->setResponse("/files/Montavio.dmg", response);
+    UpdateChecker checker(QUrl(QString::fromLatin1(m_server->url("/feed.xml"))));
+    checker.setStallTimeout(cancel ? 60000 : limitMs);
+    reachUpdateFound(checker);
+    StateLog log(&checker);
+    checker.download();
+    if (cancel) {
+        QTRY_VERIFY(checker.downloaded() > 0);
+        QTest::qWait(limitMs);
+        checker.abortDownload();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(log.states.size() >= states.size(), 5000);
+    QTest::qWait(2 * limitMs); // nothing further follows
+    QCOMPARE(log.states, states);
+    QCOMPARE(checker.errorMessage(), error);
+    const QString path = UpdateChecker::installerPath(QStringLiteral("1.0"), checker.installerUrl(), false);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+    QCOMPARE(QFile::exists(path), states.last() == UpdateChecker::Restart);
 }
 
 void TestUpdateChecker::partFileCannotBeCreated()

@@ -15,7 +15,8 @@
 #include <QSignalSpy>
 
 // An update ends the program only after every document window has been
-// closed through its save prompt, wired as main wires it.
+// closed through its save prompt, wired as main wires it; and it asks only
+// once the installer has verified, so a failed install leaves every window.
 class TestUpdateExit : public QObject
 {
     Q_OBJECT
@@ -36,17 +37,23 @@ void TestUpdateExit::initTestCase()
 
 void TestUpdateExit::installAsksEveryWindow_data()
 {
+    QTest::addColumn<bool>("verifies");
     QTest::addColumn<QList<int>>("answers"); // per modified window's prompt
     QTest::addColumn<bool>("windowsClosed");
 
-    QTest::newRow("unsaved collage kept") << QList<int>{QMessageBox::Cancel} << false;
-    // Last, with the window kept above: with no window left the program
+    // No verifier on this system: the install fails closed before any window
+    // is asked, with its message.
+    QTest::newRow("not verified, windows untouched") << false << QList<int>{} << false;
+    QTest::newRow("verified, unsaved collage kept") << true << QList<int>{QMessageBox::Cancel} << false;
+    // Last, with the windows kept above: with no window left the program
     // asks to quit, and a quit stays set for the rest of the process.
-    QTest::newRow("collages discarded") << QList<int>{QMessageBox::Discard, QMessageBox::Discard} << true;
+    QTest::newRow("verified, collages discarded")
+        << true << QList<int>{QMessageBox::Discard, QMessageBox::Discard, QMessageBox::Discard} << true;
 }
 
 void TestUpdateExit::installAsksEveryWindow()
 {
+    QFETCH(bool, verifies);
     QFETCH(QList<int>, answers);
     QFETCH(bool, windowsClosed);
 
@@ -67,30 +74,40 @@ void TestUpdateExit::installAsksEveryWindow()
         chooser.dialog(QDialog::Accepted);
         QVERIFY(app->createCollage());
     }
-    MainWindow* window = app->documentWindows().last();
-    const QString photo = AppFixture::makePhoto(m_dir.path(), QStringLiteral("u%1.jpg").arg(answers.size()), QSize(20, 20), Qt::blue);
+    const QList<MainWindow*> windowsBefore = app->documentWindows();
+    MainWindow* window = windowsBefore.last();
+    const QString photo = AppFixture::makePhoto(m_dir.path(), QStringLiteral("u%1.jpg").arg(windowsBefore.size()),
+                                                QSize(20, 20), Qt::blue);
     QVERIFY(window->document()->imageList()->insertImages(0, AppFixture::urls({photo}), false));
     QVERIFY(window->isWindowModified());
 
+    QScopedPointer<AcceptingTools> tools(verifies ? new AcceptingTools : nullptr);
     PromptScript prompts;
     for (int answer : answers)
         prompts.button(QMessageBox::StandardButton(answer));
     prompts.button(QMessageBox::Ok);
     updater.checker()->install();
 
-    QVERIFY(prompts.asked.size() >= 1);
-    QCOMPARE(prompts.asked.first().buttons & QMessageBox::Cancel, QMessageBox::Cancel);
-    QCOMPARE(exits.count(), 0);
-    if (windowsClosed) {
-        // No verifier here: the install then fails closed, with its message.
-        QTRY_VERIFY(app->documentWindows().isEmpty());
+    if (!verifies) {
+        QCOMPARE(exits.count(), 0);
         QCOMPARE(updater.checker()->state(), UpdateChecker::Error);
-        QCOMPARE(prompts.asked.size(), answers.size() + 1);
-        QCOMPARE(prompts.asked.last().text, QStringLiteral("Can't install update"));
-    } else {
-        QCOMPARE(updater.checker()->state(), UpdateChecker::Restart);
         QCOMPARE(prompts.asked.size(), 1);
-        QCOMPARE(app->documentWindows(), QList<MainWindow*>{window});
+        QCOMPARE(prompts.asked.first().text, QStringLiteral("Can't install update"));
+        QCOMPARE(app->documentWindows(), windowsBefore);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isWindowModified());
+    } else if (windowsClosed) {
+        QCOMPARE(prompts.asked.size(), answers.size());
+        QCOMPARE(prompts.asked.first().buttons & QMessageBox::Cancel, QMessageBox::Cancel);
+        QTRY_VERIFY(app->documentWindows().isEmpty());
+        QCOMPARE(exits.count(), 1);
+        QCOMPARE(updater.checker()->state(), UpdateChecker::Idle);
+    } else {
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked.first().buttons & QMessageBox::Cancel, QMessageBox::Cancel);
+        QCOMPARE(exits.count(), 0);
+        QCOMPARE(updater.checker()->state(), UpdateChecker::Restart);
+        QCOMPARE(app->documentWindows(), windowsBefore);
         QVERIFY(window->isVisible());
         QVERIFY(window->isWindowModified());
     }

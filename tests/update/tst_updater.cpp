@@ -400,17 +400,21 @@ void TestUpdater::readyToInstall()
 
 void TestUpdater::exitAndInstall_data()
 {
+    QTest::addColumn<bool>("verifies");
     QTest::addColumn<bool>("approve");
-    QTest::newRow("documents closed, install fails closed") << true;
-    QTest::newRow("a document refuses to close") << false;
+    // No verifier on this system: nothing is asked, nothing installed.
+    QTest::newRow("not verified, install fails closed") << false << true;
+    QTest::newRow("verified, a document refuses to close") << true << false;
 }
 
 void TestUpdater::exitAndInstall()
 {
+    QFETCH(bool, verifies);
     QFETCH(bool, approve);
     HttpServer::Response installer;
     installer.body = "image";
     serveUpdate(installer);
+    QScopedPointer<AcceptingTools> tools(verifies ? new AcceptingTools : nullptr);
     Updater updater(feedUrl(), QPixmap());
     int asked = 0;
     updater.setExitApproval([&] {
@@ -422,6 +426,8 @@ void TestUpdater::exitAndInstall()
     updater.checker()->download();
     QTRY_COMPARE(updater.checker()->state(), UpdateChecker::Restart);
     DownloadDialog* dialog = dialogs<DownloadDialog>().first();
+    QSignalSpy states(updater.checker(), &UpdateChecker::stateChanged);
+    QSignalSpy cancelled(updater.checker(), &UpdateChecker::installCancelled);
 
     QTest::mouseClick(boxButton(dialog, QDialogButtonBox::Apply), Qt::LeftButton);
     QVERIFY(!boxButton(dialog, QDialogButtonBox::Cancel)->isEnabled());
@@ -429,16 +435,17 @@ void TestUpdater::exitAndInstall()
     QCOMPARE(labelText(dialog, "statusLabel"), QStringLiteral("Installing..."));
     QCOMPARE(labelText(dialog, "progressLabel"), QString());
     QTest::qWait(100);
-    QCOMPARE(asked, 0); // not yet: half a second after the click
-    QTRY_COMPARE(asked, 1);
+    QCOMPARE(states.count() + cancelled.count(), 0); // not yet: half a second after the click
+    QTRY_COMPARE(states.count() + cancelled.count(), 1);
 
     QCOMPARE(exits.count(), 0);
-    if (approve) {
-        // No verifier on this system: nothing is installed, the program stays.
+    if (!verifies) {
+        QCOMPARE(asked, 0);
         QCOMPARE(updater.checker()->state(), UpdateChecker::Error);
         QCOMPARE(m_messages, QStringList{QStringLiteral("Failed to update|Can't install update")});
         QVERIFY(!dialog->isVisible());
     } else {
+        QCOMPARE(asked, 1);
         QCOMPARE(updater.checker()->state(), UpdateChecker::Restart);
         QVERIFY(m_messages.isEmpty());
         QVERIFY(dialog->isVisible());

@@ -6,6 +6,23 @@
 #include <QGraphicsItem>
 #include <QLineF>
 
+#include <cmath>
+
+namespace {
+
+// Far beyond any device the program paints on, and small enough that the
+// effect's own integer geometry cannot overflow. Absurd or non-finite shadow
+// values or transforms (damaged data, a script, a page without area) end up
+// here instead of overflowing the conversion to int.
+const double c_maxDevicePixels = 1 << 24;
+
+double boundedDevicePixels(double value)
+{
+    return std::isnan(value) ? 0.0 : qBound(-c_maxDevicePixels, value, c_maxDevicePixels);
+}
+
+} // namespace
+
 ShadowsWatcher::ShadowsWatcher(ShadowProperties* properties, QGraphicsItem* groupItem,
                                QObject* parent)
     : QObject(parent), m_properties(properties), m_groupItem(groupItem)
@@ -51,8 +68,9 @@ void ShadowsWatcher::check(const QTransform& t, Scene::RenderFlags)
     const QPointF offset = t.map(m_properties->offset());
     const QPointF blur = t.map(QPointF(m_properties->blurRadius(), 0));
 
-    const QPoint deviceOffset(qRound(offset.x() - origin.x()), qRound(offset.y() - origin.y()));
-    const int deviceBlur = int(QLineF(origin, blur).length());
+    const QPoint deviceOffset(qRound(boundedDevicePixels(offset.x() - origin.x())),
+                              qRound(boundedDevicePixels(offset.y() - origin.y())));
+    const int deviceBlur = int(boundedDevicePixels(QLineF(origin, blur).length()));
     const QColor color = m_properties->color();
     const bool enabled = m_properties->enabled();
 

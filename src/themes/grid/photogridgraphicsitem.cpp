@@ -42,6 +42,16 @@ double boundedScale(double w, double h)
     return std::sqrt(double(PhotoGridGraphicsItem::MaxPixmapPixels) / pixels);
 }
 
+// Whether t maps rectangles onto rectangles: no turn but by quarter turns,
+// no shear, no perspective, and invertible.
+bool keepsRectangles(const QTransform& t)
+{
+    if (!t.isAffine() || !t.isInvertible())
+        return false;
+    return (qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21()))
+        || (qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22()));
+}
+
 } // namespace
 
 PhotoGridGraphicsItem::PhotoGridGraphicsItem(PhotoGridItemProperties* cell,
@@ -457,14 +467,20 @@ void PhotoGridGraphicsItem::paintImage(QPainter* painter, bool)
     painter->save();
     const QTransform world = painter->worldTransform();
     const int flags = renderFlags();
-    // While a gesture runs, and for cells the device shows unturned on
-    // screen, a clip is enough; the offscreen copy is only for smooth
-    // edges of turned cells and for export.
-    const bool axisAligned = qFuzzyIsNull(world.m12()) && qFuzzyIsNull(world.m21());
-    if ((flags & Scene::FastRender) || (axisAligned && !(flags & Scene::FinalRender))) {
-        appendClip(painter, m_imageRect);
-        painter->setTransform(imageTransform(), true);
-        image->paint(painter, flags);
+    // On screen the photo is drawn straight into the painter; the offscreen
+    // copy is only for export.
+    if ((flags & Scene::FastRender) || !(flags & Scene::FinalRender)) {
+        const QTransform t = imageTransform();
+        // A photo not turned in its cell shows a rectangle of itself, drawn
+        // as one rectangle: clipping to a tilted cell costs more than the photo.
+        if (keepsRectangles(t)) {
+            painter->setTransform(t, true);
+            image->paintPart(painter, flags, t.inverted().mapRect(m_imageRect));
+        } else {
+            appendClip(painter, m_imageRect);
+            painter->setTransform(t, true);
+            image->paint(painter, flags);
+        }
         painter->restore();
         return;
     }

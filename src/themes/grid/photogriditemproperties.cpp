@@ -13,10 +13,17 @@
 
 namespace {
 
-bool isFiniteRect(const QRectF& rect)
+// Ten times the longest page side the page setup allows: no cell of a page
+// the program made lies beyond it.
+const double c_maxPageUnits = 1e6;
+
+bool isPlausibleRect(const QRectF& rect)
 {
-    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-        && std::isfinite(rect.height());
+    for (const double value : {rect.x(), rect.y(), rect.width(), rect.height()}) {
+        if (!std::isfinite(value) || std::abs(value) > c_maxPageUnits)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -151,7 +158,7 @@ QDataStream& operator>>(QDataStream& stream, PhotoGridItemProperties& cell)
         if (std::isfinite(angle))
             angle = cell.m_restriction ? cell.m_restriction->toRelative(angle) : 0.0;
     }
-    if (!std::isfinite(angle) || !isFiniteRect(rect)) {
+    if (!std::isfinite(angle) || !isPlausibleRect(rect)) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return stream;
     }

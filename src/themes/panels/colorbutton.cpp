@@ -1,6 +1,7 @@
 #include "colorbutton.h"
 
-#include <QColorDialog>
+#include "platform/prompt.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -20,7 +21,7 @@ void ColorButton::setColor(const QColor& color)
 
 void ColorButton::showDialog()
 {
-    const QColor chosen = QColorDialog::getColor(m_color, window());
+    const QColor chosen = Prompt::color(window(), m_color);
     if (chosen.isValid())
         setColor(chosen);
 }

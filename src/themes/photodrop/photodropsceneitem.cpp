@@ -97,7 +97,21 @@ void PhotoDropSceneItem::propertyRowsInserted(const QModelIndex&, int first, int
         if (row + 1 < m_items.size())
             item->stackBefore(m_items.at(row + 1));
     }
+    showSharedSelection(first, last);
     updateContextActions();
+}
+
+// Items built anew (a reset layout, a new layer) show the photos that are
+// still in the shared selection, so canvas and list stay in step.
+void PhotoDropSceneItem::showSharedSelection(int first, int last)
+{
+    QItemSelectionModel* model = m_scene ? m_scene->selectionModel() : nullptr;
+    if (!model)
+        return;
+    for (int row = first; row <= last && row < m_items.size(); ++row) {
+        if (model->isSelected(model->model()->index(row, 0)))
+            m_items.at(row)->setSelected(true);
+    }
 }
 
 void PhotoDropSceneItem::propertyRowsAboutToBeRemoved(const QModelIndex&, int first, int last)

@@ -57,6 +57,7 @@ protected:
 private:
     QItemSelection currentSelection() const;
     void removeItems(int first, int last);
+    void showSharedSelection(int first, int last);
 
     PhotoDropTheme* m_theme;
     Scene* m_scene;

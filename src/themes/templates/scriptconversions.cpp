@@ -59,11 +59,18 @@ QScriptValue toScriptValuePageSize(QScriptEngine* engine, const PageSize& pageSi
     return value;
 }
 
+// The engine offers no way to refuse a value: units outside the enum give a
+// page without a size, which no page-size setter stores.
 void fromScriptValuePageSize(const QScriptValue& value, PageSize& pageSize)
 {
+    const qint32 units = value.property(QStringLiteral("units")).toInt32();
+    if (units < PageSize::NoUnit || units > PageSize::Centimeter) {
+        pageSize = PageSize(PageSize::NoUnit, QSizeF(qQNaN(), qQNaN()));
+        return;
+    }
     QSizeF size;
     fromScriptValueQSizeF(value.property(QStringLiteral("size")), size);
-    pageSize = PageSize(PageSize::Units(value.property(QStringLiteral("units")).toInt32()), size);
+    pageSize = PageSize(PageSize::Units(units), size);
 }
 
 } // namespace

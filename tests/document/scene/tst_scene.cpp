@@ -21,7 +21,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -123,6 +125,8 @@ private slots:
     void lookAtPage();
     void shadowEffects();
     void shadowValuesPushedOnChange();
+    void shadowValuesStayBounded_data();
+    void shadowValuesStayBounded();
     void handlers();
     void rightButtonLeavesSelection();
 };
@@ -571,6 +575,70 @@ void TestScene::shadowValuesPushedOnChange()
     auto secondEffect = qobject_cast<QGraphicsDropShadowEffect*>(second->graphicsEffect());
     QCOMPARE(secondEffect->offset(), QPointF(0, 6));
     QVERIFY(!secondEffect->isEnabled());
+}
+
+void TestScene::shadowValuesStayBounded_data()
+{
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("blur");
+    QTest::addColumn<QTransform>("device");
+    QTest::addColumn<QPoint>("offsetSigns"); // -1, 0 or 1; +-1 also means far out
+    QTest::addColumn<int>("blurSign");       // 0: none, 1: far out
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QTransform scale2 = QTransform::fromScale(2, 2);
+    QTest::newRow("distance -1e308") << -1e308 << 0.0 << 1.0 << scale2 << QPoint(-1, 0) << 0;
+    QTest::newRow("distance 1e308 upwards") << 1e308 << 90.0 << 0.0 << scale2 << QPoint(1, -1) << 0;
+    QTest::newRow("NaN distance") << nan << 0.0 << 1.0 << scale2 << QPoint(0, 0) << 0;
+    QTest::newRow("infinite angle") << 3.0 << inf << 1.0 << scale2 << QPoint(0, 0) << 0;
+    QTest::newRow("infinite blur") << 3.0 << 0.0 << inf << scale2 << QPoint(0, 0) << 1;
+    // A cell of 1e300 page units scales its content by as much.
+    QTest::newRow("huge scale") << 3.0 << 0.0 << 1.0 << QTransform::fromScale(1e300, 1e300) << QPoint(1, 0) << 1;
+    // A page without area is fitted with an infinite scale.
+    QTest::newRow("infinite scale") << 3.0 << 0.0 << 1.0 << QTransform::fromScale(inf, inf) << QPoint(0, 0) << 0;
+    QTest::newRow("far translation") << 3.0 << 0.0 << 1.0 << QTransform::fromTranslate(1e300, -1e300) << QPoint(0, 0)
+                                     << 0;
+}
+
+void TestScene::shadowValuesStayBounded()
+{
+    QFETCH(double, distance);
+    QFETCH(double, angle);
+    QFETCH(double, blur);
+    QFETCH(QTransform, device);
+    QFETCH(QPoint, offsetSigns);
+    QFETCH(int, blurSign);
+
+    Document document;
+    ShadowProperties shadow(&document);
+    shadow.setEnabled(true);
+    shadow.setDistance(distance);
+    shadow.setAngle(angle);
+    shadow.setBlurRadius(blur);
+    QGraphicsScene scene;
+    auto item = new QGraphicsRectItem(0, 0, 10, 10);
+    scene.addItem(item);
+    ShadowsWatcher watcher(&shadow, nullptr);
+    watcher.insert(item);
+    auto effect = qobject_cast<QGraphicsDropShadowEffect*>(item->graphicsEffect());
+    watcher.check(device, Scene::RenderFlags());
+
+    // Whole device pixels with room to spare in int, on the right side.
+    const double room = std::numeric_limits<int>::max() / 4;
+    const double far = 1e6;
+    const auto check = [&](double value, int sign) {
+        QVERIFY2(std::abs(value) <= room, qPrintable(QString::number(value)));
+        if (sign == 0)
+            QVERIFY2(std::abs(value) < 100, qPrintable(QString::number(value)));
+        else
+            QVERIFY2(value * sign >= far, qPrintable(QString::number(value)));
+    };
+    check(effect->offset().x(), offsetSigns.x());
+    check(effect->offset().y(), offsetSigns.y());
+    check(effect->blurRadius(), blurSign);
+    QVERIFY(effect->blurRadius() >= 0);
 }
 
 void TestScene::handlers()

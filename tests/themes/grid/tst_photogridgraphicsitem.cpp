@@ -28,6 +28,12 @@ bool near(const QRectF& a, const QRectF& b)
         && near(a.height(), b.height());
 }
 
+bool sameColour(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
+        && std::abs(qBlue(a) - qBlue(b)) <= 3;
+}
+
 // The part of the photo a cell shows, in photo pixels.
 QRectF shownPart(const PhotoGridGraphicsItem* item)
 {
@@ -67,6 +73,8 @@ private slots:
     void dragPixmap();
     void dragPixmapBounded();
     void paintsPhotoInsideTheFrame();
+    void showsPhotoClippedToTiltedCell_data();
+    void showsPhotoClippedToTiltedCell();
 };
 
 void TestPhotoGridGraphicsItem::geometry_data()
@@ -393,6 +401,86 @@ void TestPhotoGridGraphicsItem::paintsPhotoInsideTheFrame()
     QCOMPARE(image.pixel(3, 50), qRgb(0, 255, 0));
     const QRgb photoColour = QImage(PhotoFiles::photo("red.png").toLocalFile()).pixel(20, 15);
     QCOMPARE(image.pixel(50, 50), photoColour);
+}
+
+void TestPhotoGridGraphicsItem::showsPhotoClippedToTiltedCell_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<double>("photoTurn");
+
+    QTest::newRow("screen") << 0 << 0.0;
+    QTest::newRow("fast") << int(Scene::FastRender) << 0.0;
+    QTest::newRow("final") << int(Scene::FinalRender) << 0.0;
+    QTest::newRow("screen, photo turned in the cell") << 0 << 20.0;
+    QTest::newRow("fast, photo turned in the cell") << int(Scene::FastRender) << 20.0;
+    QTest::newRow("final, photo turned in the cell") << int(Scene::FinalRender) << 20.0;
+}
+
+void TestPhotoGridGraphicsItem::showsPhotoClippedToTiltedCell()
+{
+    QFETCH(int, flags);
+    QFETCH(double, photoTurn);
+    // A wide photo covering a square cell reaches far beyond it on two sides;
+    // the cell, turned, stays well inside the page.
+    OneCell canvas;
+    canvas.cell()->setRect(QRectF(25, 25, 50, 50));
+    canvas.theme->frames()->setEnabled(true);
+    canvas.theme->frames()->setColor(Qt::black);
+    canvas.theme->frames()->setSize(0.2);
+    canvas.cell()->setAngle(30);
+    canvas.cell()->source()->setTransform(QTransform().rotate(photoTurn));
+    PhotoGridGraphicsItem* item = canvas.cellItem();
+    QCOMPARE(item->rotation(), 30.0);
+
+    if (flags & Scene::FinalRender)
+        canvas.scene->setRenderFlag(Scene::FinalRender, true);
+    if (flags & Scene::FastRender)
+        canvas.scene->lockFastRender();
+    // One device pixel per scene unit; the page is about 6 pixels a unit.
+    QImage shot(canvas.scene->sceneRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::white);
+    QPainter painter(&shot);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    canvas.scene->render(&painter, QRectF(shot.rect()), canvas.scene->sceneRect());
+    painter.end();
+    if (flags & Scene::FastRender)
+        canvas.scene->unlockFastRender();
+
+    const QRgb photo = QImage(PhotoFiles::photo("wide.png").toLocalFile()).pixel(100, 50);
+    const QRgb frame = qRgb(0, 0, 0);
+    const QRgb background = qRgb(255, 255, 255);
+    auto pixelAt = [&](const QPointF& itemPoint) {
+        return shot.pixel(item->mapToScene(itemPoint).toPoint());
+    };
+    const QRectF inner = item->imageRect();
+    const QRectF outer = item->rect();
+    const double band = inner.left() - outer.left();
+    QVERIFY(band > 2);
+
+    // Inside the tilted rectangle, up to its edges and corners: the photo.
+    const QRectF in = inner.adjusted(1, 1, -1, -1);
+    for (const QPointF& p : {in.center(), in.topLeft(), in.topRight(), in.bottomLeft(),
+                             in.bottomRight(), QPointF(in.left(), 0), QPointF(in.right(), 0),
+                             QPointF(0, in.top()), QPointF(0, in.bottom())})
+        QVERIFY2(sameColour(pixelAt(p), photo), qPrintable(QString("inside at %1, %2")
+                                                               .arg(p.x()).arg(p.y())));
+    // In the frame band around it: the frame, where the photo would reach.
+    const QRectF mid = inner.adjusted(-band / 2, -band / 2, band / 2, band / 2);
+    for (const QPointF& p : {mid.topLeft(), mid.bottomRight(), QPointF(mid.left(), 0),
+                             QPointF(mid.right(), 0), QPointF(0, mid.top()),
+                             QPointF(0, mid.bottom())})
+        QVERIFY2(sameColour(pixelAt(p), frame), qPrintable(QString("frame at %1, %2")
+                                                               .arg(p.x()).arg(p.y())));
+    // Just beyond the cell, all around it: the page, not the photo.
+    const QRectF ring = outer.adjusted(-2, -2, 2, 2);
+    for (int i = 0; i <= 10; ++i) {
+        const double x = ring.left() + ring.width() * i / 10;
+        const double y = ring.top() + ring.height() * i / 10;
+        for (const QPointF& p : {QPointF(x, ring.top()), QPointF(x, ring.bottom()),
+                                 QPointF(ring.left(), y), QPointF(ring.right(), y)})
+            QVERIFY2(sameColour(pixelAt(p), background),
+                     qPrintable(QString("outside at %1, %2").arg(p.x()).arg(p.y())));
+    }
 }
 
 MONTAVIO_TEST_MAIN(TestPhotoGridGraphicsItem)

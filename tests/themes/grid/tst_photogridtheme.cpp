@@ -440,6 +440,14 @@ void TestPhotoGridTheme::cellReading_data()
     QTest::newRow("v2 NaN tilt") << cellRecord(2, NaN, r, crop, 1) << 2 << 0.0 << QRectF() << "-";
     QTest::newRow("rectangle not finite")
         << cellRecord(2, 0.5, QRectF(0, 0, Inf, 1), crop, 1) << 2 << 0.0 << QRectF() << "-";
+    // Beyond any page the program can make (sides up to 100000 units).
+    QTest::newRow("rectangle of 1e300")
+        << cellRecord(2, 0.5, QRectF(0, 0, 1e300, 1e300), crop, 1) << 2 << 0.0 << QRectF() << "-";
+    QTest::newRow("rectangle far off the page")
+        << cellRecord(2, 0.5, QRectF(-1e300, 5, 10, 10), crop, 1) << 2 << 0.0 << QRectF() << "-";
+    const QRectF largestPage(0, 0, 100000, 100000);
+    QTest::newRow("rectangle of the largest page")
+        << cellRecord(2, 0.5, largestPage, crop, 1) << 0 << 0.5 << largestPage << "p1.jpg";
     QTest::newRow("wrong tag") << collageBytes(quint16(0xD326), quint16(2)) << 2 << 0.0
                                << QRectF() << "-";
     QTest::newRow("newer version") << cellRecord(3, 0.5, r, crop, 1) << 2 << 0.0 << QRectF()

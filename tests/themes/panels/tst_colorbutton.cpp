@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "app/promptscript.h"
+
 #include "themes/panels/colorbutton.h"
 
 #include <QColorDialog>
@@ -14,6 +16,8 @@ private slots:
     void setColorEmitsOnChange();
     void dialog_data();
     void dialog();
+    void askedThroughPrompt_data();
+    void askedThroughPrompt();
     void paintsSwatch();
 };
 
@@ -65,6 +69,48 @@ void TestColorButton::dialog()
     });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(answered);
+    QCOMPARE(button->color(), expected);
+    QCOMPARE(spy.count(), emits);
+}
+
+void TestColorButton::askedThroughPrompt_data()
+{
+    QTest::addColumn<QColor>("answer");
+    QTest::addColumn<QColor>("expected");
+    QTest::addColumn<int>("emits");
+    QTest::newRow("cancelled") << QColor() << QColor(Qt::green) << 0;
+    QTest::newRow("chosen") << QColor(Qt::magenta) << QColor(Qt::magenta) << 1;
+    QTest::newRow("same colour") << QColor(Qt::green) << QColor(Qt::green) << 0;
+}
+
+void TestColorButton::askedThroughPrompt()
+{
+    QFETCH(QColor, answer);
+    QFETCH(QColor, expected);
+    QFETCH(int, emits);
+
+    QWidget window;
+    auto* button = new ColorButton(&window);
+    button->setColor(Qt::green);
+    window.show();
+    QSignalSpy spy(button, &ColorButton::colorChanged);
+
+    // A dialog that bypasses the prompt would wait for a user: close it.
+    bool bypassed = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            bypassed = true;
+            dialog->reject();
+        }
+    });
+    PromptScript prompts;
+    prompts.color(answer);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!bypassed);
+    QCOMPARE(prompts.asked.size(), 1);
+    QCOMPARE(int(prompts.asked.first().kind), int(Prompt::Request::Color));
+    QCOMPARE(prompts.asked.first().color, QColor(Qt::green));
+    QCOMPARE(prompts.asked.first().parent, &window);
     QCOMPARE(button->color(), expected);
     QCOMPARE(spy.count(), emits);
 }

@@ -23,6 +23,8 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QToolButton>
+#include <QToolTip>
+#include <QTranslator>
 
 namespace {
 
@@ -88,6 +90,24 @@ struct Page
     Document document;
 };
 
+// Marks every text of one context, so a test sees which texts are translated.
+class MarkingTranslator : public QTranslator
+{
+public:
+    explicit MarkingTranslator(const char* context) : m_context(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr,
+                      int = -1) const override
+    {
+        if (qstrcmp(context, m_context) != 0)
+            return QString();
+        return QStringLiteral("[") + QString::fromUtf8(source) + QStringLiteral("]");
+    }
+
+private:
+    const char* m_context;
+};
+
 } // namespace
 
 class TestStylePages : public QObject
@@ -105,6 +125,8 @@ private slots:
     void backgroundTypes_data();
     void backgroundTypes();
     void backgroundTypeClick();
+    void backgroundTypeTips_data();
+    void backgroundTypeTips();
     void backgroundPicture_data();
     void backgroundPicture();
     void backgroundColorsAndAngle();
@@ -391,6 +413,44 @@ void TestStylePages::backgroundTypeClick()
     QCOMPARE(background.type(), BackgroundProperties::Gradient);
     QVERIFY(gradientButton->isChecked() && !solidButton->isChecked());
     QVERIFY(gradient->isExpanded() && !solid->isExpanded());
+}
+
+void TestStylePages::backgroundTypeTips_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("transparent") << "transparentButton" << "Transparent";
+    QTest::newRow("solid") << "solidButton" << "Solid color";
+    QTest::newRow("gradient") << "gradientButton" << "Gradient";
+    QTest::newRow("picture") << "imageButton" << "Picture";
+}
+
+// The type buttons show only icons; resting the mouse on one names its
+// type, in the interface language.
+void TestStylePages::backgroundTypeTips()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, tip);
+
+    Page page;
+    BackgroundProperties background(&page.document);
+    MarkingTranslator translator("BackgroundControlWidget");
+    QCoreApplication::installTranslator(&translator);
+    BackgroundControlWidget widget(&background);
+    QCoreApplication::removeTranslator(&translator);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+    auto* typeButton = child<QToolButton>(&widget, qPrintable(button));
+    QVERIFY(typeButton->text().isEmpty());
+    const QPoint at = typeButton->rect().center();
+    QTest::mouseMove(typeButton, at);
+    QHelpEvent help(QEvent::ToolTip, at, typeButton->mapToGlobal(at));
+    QApplication::sendEvent(typeButton, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("[") + tip + QStringLiteral("]"));
+    QToolTip::hideText();
 }
 
 void TestStylePages::backgroundPicture_data()

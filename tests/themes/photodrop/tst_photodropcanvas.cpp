@@ -122,6 +122,8 @@ private slots:
     void gestures();
     void zoomFloor();
     void selectionBothWays();
+    void selectionShownAfterRebuild_data();
+    void selectionShownAfterRebuild();
     void contextMenu_data();
     void contextMenu();
     void actionsFollowTheTests();
@@ -252,6 +254,74 @@ void TestPhotoDropCanvas::selectionBothWays()
     QVERIFY(model->isRowSelected(0, QModelIndex()));
     QVERIFY(!model->isRowSelected(2, QModelIndex()));
     QVERIFY(!canvas.item(2)->isSelected());
+}
+
+void TestPhotoDropCanvas::selectionShownAfterRebuild_data()
+{
+    QTest::addColumn<bool>("themeSwitch"); // else a page-size change
+    QTest::newRow("page size changed") << false;
+    QTest::newRow("theme switch undone") << true;
+}
+
+void TestPhotoDropCanvas::selectionShownAfterRebuild()
+{
+    QFETCH(bool, themeSwitch);
+    // Three overlapping photos, row 0 at the bottom, row 2 on top.
+    const QList<QPointF> centres{{100, 100}, {140, 100}, {180, 100}};
+    Canvas canvas(centres);
+    const QList<QSharedPointer<ImageSource>> photos{canvas.images()->at(0), canvas.images()->at(1),
+                                                    canvas.images()->at(2)};
+    const auto selectedRows = [&canvas]() {
+        QList<int> rows;
+        for (const QModelIndex& index : canvas.selection()->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    SceneMouse mouse(canvas.scene);
+    // The user selects the top photo, where it lies clear of the others.
+    mouse.click(canvas.layer->mapToScene(QPointF(200, 100)));
+    QCOMPARE(selectedRows(), QList<int>{2});
+
+    const QPointer<PhotoDropSceneItem> oldLayer = canvas.layer;
+    if (themeSwitch) {
+        canvas.document.setTheme(Theme::factories()
+                                     .value("com.brevantis.collage.theme.mosaic")
+                                     .factory->construct(&canvas.document));
+        canvas.stack()->undo();
+    } else {
+        canvas.document.setPageSize(PageSize(PageSize::Pixel, QSizeF(820, 620)));
+    }
+    PhotoDropSceneItem* layer = nullptr;
+    for (QGraphicsItem* item : canvas.scene->items()) {
+        if (auto* found = dynamic_cast<PhotoDropSceneItem*>(item))
+            layer = found;
+    }
+    QVERIFY(layer);
+    QCOMPARE(layer->items().size(), 3);
+    if (themeSwitch)
+        QVERIFY(!oldLayer);
+    for (int row = 0; row < 3; ++row) {
+        canvas.transform(row)->setRotationRelative(0);
+        canvas.transform(row)->setZoom(100);
+        canvas.transform(row)->setPosition(centres.at(row));
+    }
+
+    // The photo still in the shared selection shows as selected.
+    QCOMPARE(selectedRows(), QList<int>{2});
+    QVERIFY(layer->items().at(2)->isSelected());
+    QVERIFY(!layer->items().at(0)->isSelected());
+    QVERIFY(!layer->items().at(1)->isSelected());
+
+    // A click on another photo selects only it...
+    mouse.click(layer->mapToScene(QPointF(115, 100)));
+    QCOMPARE(selectedRows(), QList<int>{1});
+    QVERIFY(!layer->items().at(2)->isSelected());
+    // ...and Send to Back moves only that photo.
+    layer->actionListEdit().at(3)->trigger();
+    const QList<QSharedPointer<ImageSource>> order{canvas.images()->at(0), canvas.images()->at(1),
+                                                   canvas.images()->at(2)};
+    QCOMPARE(order, (QList<QSharedPointer<ImageSource>>{photos[1], photos[0], photos[2]}));
 }
 
 void TestPhotoDropCanvas::contextMenu_data()

@@ -130,6 +130,42 @@ private slots:
         QCOMPARE(second->shadows()->blurRadius(), 6.0);
     }
 
+    void pageSizeFromScript_data()
+    {
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("centimetres") << "2" << true;
+        QTest::newRow("pixels") << "0" << true;
+        QTest::newRow("units 7") << "7" << false;
+        QTest::newRow("units 3") << "3" << false;
+        QTest::newRow("units -2") << "-2" << false;
+        QTest::newRow("huge units") << "4294967303" << false; // 2^32 + 7
+    }
+
+    void pageSizeFromScript()
+    {
+        QFETCH(QString, units);
+        QFETCH(bool, stored);
+        Document document;
+        const PageSize before(PageSize::Inch, QSizeF(4, 6));
+        document.setPageSize(before);
+        // The same value given to the template and to the document.
+        auto t = make(QStringLiteral(
+            "var page = {size: {width: 5, height: 7}, units: %1};"
+            "template.currentPageSize = page;"
+            "function tune(theme) { theme.document.pageSize = page; }").arg(units));
+        QScopedPointer<ScriptedTheme> theme(build(t, &document));
+        QVERIFY(theme);
+        if (stored) {
+            QCOMPARE(int(document.pageSize().units()), units.toInt());
+            QCOMPARE(document.pageSize().size(), QSizeF(5, 7));
+            QCOMPARE(int(t->currentPageSize().units()), units.toInt());
+        } else {
+            QCOMPARE(document.pageSize(), before);
+            QCOMPARE(t->currentPageSize(), PageSize());
+        }
+    }
+
     void failuresAreDropped()
     {
         Document document;
