@@ -496,6 +496,7 @@ void TestApplication::openingDecodesOnThePoolOnly()
     MainWindow* window = app->windowForPath(path);
     QVERIFY(window);
     QCOMPARE(window->document()->imageList()->rowCount(), photos);
+    QVERIFY(!window->document()->undoStack()->canUndo());
     window->grab();
     const ImageCache::DecodeCounts after = ImageCache::decodeCounts();
     QCOMPARE(after.mainThread, before.mainThread);
