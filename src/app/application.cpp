@@ -9,7 +9,9 @@
 #include "welcomedialog.h"
 
 #include "document/document.h"
+#include "document/imagecache.h"
 #include "document/imagelist.h"
+#include "document/imagesource.h"
 #include "document/randomsource.h"
 #include "document/theme.h"
 #include "document/undostack.h"
@@ -33,6 +35,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QSet>
 #include <QSettings>
 #include <QTranslator>
 
@@ -47,6 +50,23 @@ const char* const c_firstStartKey = "FirstStart";
 const char* const c_welcomeKey = "show_welcome_screen";
 const char* const c_languageKey = "language";
 const char* const c_clientIdKey = "id";
+
+// The files of the photos that loading left out of the cache, once each.
+QStringList unreadablePhotos(const ImageList* images)
+{
+    QStringList files;
+    QSet<QUrl> seen;
+    for (int row = 0; row < images->rowCount(); ++row) {
+        const QUrl url = images->at(row)->source();
+        if (url.isEmpty() || seen.contains(url))
+            continue;
+        seen.insert(url);
+        // Loading enters every photo that decodes.
+        if (!ImageSource::cache()->isCached(url))
+            files << QDir::toNativeSeparators(url.toLocalFile());
+    }
+    return files;
+}
 
 } // namespace
 
@@ -248,33 +268,56 @@ bool Application::openFile(const QString& filePath)
     stream >> *document;
     if (stream.status() != QDataStream::Ok) {
         delete document;
-        Prompt::critical(nullptr, tr("Open file error", "message box title"),
-                         tr("File corrupted", "message box content"));
+        Prompt::Request error;
+        error.icon = QMessageBox::Critical;
+        error.title = tr("Open file error", "message box title");
+        error.text = tr("File corrupted", "message box content");
+        error.informativeText = path;
+        Prompt::message(error);
         return false;
     }
     file.close();
+
+    // The photos are decoded in bulk on the pool before the window is built:
+    // its items ask every photo's size and paint it, which would otherwise
+    // decode the photos one by one here.
+    if (!document->imageList()->loadAllImages(true)) {
+        delete document;
+        return false;
+    }
+    // Before the window is built: its items enter unreadable files as empty.
+    const QStringList missing = unreadablePhotos(document->imageList());
 
     MainWindow* window = createWindowForDocument(document);
     window->setWindowTitle(QString());
     window->setWindowFilePath(path);
     m_windows.insert(path, window);
-
-    // The event loop runs while the photos load: the window may be closed, or
-    // the program quit, before this returns.
-    QPointer<MainWindow> guard(window);
-    window->beginPhotoLoading();
-    const bool loaded = document->imageList()->loadAllImages(true);
-    const bool stillOpen = guard && window->endPhotoLoading();
-    if (!loaded || !stillOpen) {
-        if (m_windows.value(path) == window)
-            m_windows.remove(path);
-        if (guard && stillOpen)
-            delete window;
-        return false;
-    }
-
     registerRecent(path);
+    // Told once the collage is open: the busy box has done its work.
+    busy.hide();
+    reportMissingPhotos(window, missing);
     return true;
+}
+
+// Photos whose files could not be read stay in the collage, blank, and are
+// saved as they were; the user hears once which they are.
+void Application::reportMissingPhotos(MainWindow* window, const QStringList& missing)
+{
+    if (missing.isEmpty())
+        return;
+    const int listed = 5;
+    QStringList lines = missing.mid(0, listed);
+    if (missing.size() > listed)
+        lines << tr("and %n more", nullptr, missing.size() - listed);
+    Prompt::Request warning;
+    warning.parent = window;
+    warning.windowModal = true;
+    warning.icon = QMessageBox::Warning;
+    warning.title = tr("Missing photos");
+    warning.text = tr("%n photo(s) of this collage could not be found or read:", nullptr,
+                      missing.size());
+    warning.informativeText = lines.join(QLatin1Char('\n'));
+    Prompt::message(warning);
 }
 
 bool Application::createCollage()

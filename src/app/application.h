@@ -111,6 +111,7 @@ private slots:
 
 private:
     void buildDefaultMenuBar();
+    void reportMissingPhotos(MainWindow* window, const QStringList& missing);
 
     QStringList m_recentFiles;
     int m_recentsLimit = 10;

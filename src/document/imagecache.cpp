@@ -15,10 +15,14 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,6 +89,18 @@ bool fitsImage(double width, double height)
 double fixedShare(const QSize&, double share)
 {
     return share;
+}
+
+std::atomic<int> decodesOnMainThread{0};
+std::atomic<int> decodesOnOtherThreads{0};
+
+void countDecode()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        ++decodesOnMainThread;
+    else
+        ++decodesOnOtherThreads;
 }
 
 } // namespace
@@ -219,6 +235,14 @@ QMutex ImageCache::m_dataMutex;
 ImageCache::ImageCache(QObject* parent)
     : QObject(parent)
 {
+#ifdef __GLIBC__
+    // Photo-sized buffers are freed by several pool threads at once. After
+    // the first such free the allocator would raise its threshold for
+    // mapping large blocks and keep later ones in per-thread heaps, so the
+    // peak memory would grow with the number of threads; a fixed threshold
+    // gives every large buffer back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // Made by whichever thread asks first; signals belong on the main thread.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (thread() != app->thread())
@@ -264,6 +288,7 @@ ImageCache::Decoded ImageCache::decode(const QUrl& url, ShareForSize share, doub
         if (divisor > 1)
             reader.setScaledSize(QSize(fileSize.width() / divisor, fileSize.height() / divisor));
     }
+    countDecode();
     decoded.image = reader.read();
     if (decoded.image.isNull())
         return decoded;
@@ -275,10 +300,12 @@ ImageCache::Decoded ImageCache::decode(const QUrl& url, ShareForSize share, doub
 
 double ImageCache::levelZeroShare(const QSize& fileSize, double weightLimit)
 {
-    // Twice level 0's resolution.
+    // One and a half times level 0's resolution: a 12-megapixel photo is
+    // then decoded at half its size, and level 0 still comes from a smooth
+    // reduction of finer pixels.
     Factor f0;
     f0.setWeightLimit(fileSize, int(weightLimit));
-    return std::min(1.0, 2 * f0.scale);
+    return std::min(1.0, 1.5 * f0.scale);
 }
 
 QSize ImageCache::headerSize(const QUrl& url)
@@ -400,6 +427,14 @@ QSize ImageCache::sizeWithoutDecoding(const QUrl& url) const
     return headerSize(url);
 }
 
+ImageCache::DecodeCounts ImageCache::decodeCounts()
+{
+    DecodeCounts counts;
+    counts.mainThread = decodesOnMainThread;
+    counts.otherThreads = decodesOnOtherThreads;
+    return counts;
+}
+
 bool ImageCache::isCached(const QUrl& url) const
 {
     QMutexLocker locker(&m_dataMutex);
@@ -437,7 +472,7 @@ bool ImageCache::loadImageFunction(const QUrl& url)
     ImageCache* cache = ImageSource::cache();
     if (cache->isCached(url))
         return true;
-    // Decoded at a reduced size that keeps twice level 0's resolution.
+    // Decoded at a reduced size that keeps more than level 0's resolution.
     const Decoded decoded = decode(url, levelZeroShare, cache->m_weightLimit);
     if (decoded.image.isNull())
         return false;

@@ -125,6 +125,15 @@ public:
     QFuture<QUrl> concurrentAppendImages(const QList<QUrl>& urls);
     bool isCached(const QUrl& url) const;
 
+    // Files decoded so far in this run, by the thread that decoded them: the
+    // application's main thread must not decode while a collage opens.
+    struct DecodeCounts
+    {
+        int mainThread = 0;
+        int otherThreads = 0;
+    };
+    static DecodeCounts decodeCounts();
+
     int weightLimit() const { return m_weightLimit; }
 
 private:

@@ -39,6 +39,12 @@ QSize ImageSource::size() const
     return (m_rotation % 2) ? s.transposed() : s;
 }
 
+QSize ImageSource::sizeWithoutDecoding() const
+{
+    const QSize s = cache()->sizeWithoutDecoding(m_source);
+    return (m_rotation % 2) ? s.transposed() : s;
+}
+
 void ImageSource::_setSource(const QUrl& url)
 {
     if (url == m_source)
@@ -64,8 +70,7 @@ void ImageSource::_rotate90(int quarterTurnsToAdd)
     m_rotation = (m_rotation + k) % 4;
     // A file being read turns its photos before any of them is loaded: the
     // size comes from the image header, so reading decodes nothing.
-    const QSize s = cache()->sizeWithoutDecoding(m_source);
-    emit sizeChanged((m_rotation % 2) ? s.transposed() : s);
+    emit sizeChanged(sizeWithoutDecoding());
     emit rotationChanged(m_rotation);
 }
 

@@ -43,6 +43,9 @@ public:
     // Pixel size as displayed: the file's size, sides exchanged for an odd
     // number of quarter turns. Decodes the file now when it is not cached.
     QSize size() const;
+    // The same size without decoding anything: from the cache, else from the
+    // file's header (0 x 0 when the header tells nothing).
+    QSize sizeWithoutDecoding() const;
 
     // Maps the displayed box of the photo onto r, centred, fitted
     // (KeepAspectRatio) or covering (KeepAspectRatioByExpanding).

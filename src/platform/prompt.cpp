@@ -2,7 +2,9 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
+#include <QSpacerItem>
 
 namespace Prompt {
 
@@ -12,6 +14,22 @@ Handler& handler()
 {
     static Handler h;
     return h;
+}
+
+// A window manager draws the title in a bold font beside an icon and three
+// buttons, and cuts it when the box is narrower; the box only follows its
+// text. Its width is capped by the screen all the same.
+void leaveRoomForTitle(QMessageBox* box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid || box->windowTitle().isEmpty())
+        return;
+    QFont font = box->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(box->windowTitle()) + 7 * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // A real dialog belongs to the asker's window, not to the asking widget: a
@@ -37,6 +55,8 @@ QMessageBox::StandardButton runMessageBox(const Request& r)
         box.setDefaultButton(r.defaultButton);
     if (r.windowModal && parent)
         box.setWindowModality(Qt::WindowModal);
+    // Last: adding the informative text lays the box out anew.
+    leaveRoomForTitle(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -4,13 +4,17 @@
 #include "urlcatcher.h"
 
 #include "appfixture.h"
+#include "collagestream.h"
 #include "app/mainwindow.h"
 #include "promptscript.h"
 #include "app/resources.h"
 #include "app/recentsmenu.h"
 
 #include "document/document.h"
+#include "document/imagecache.h"
 #include "document/imagelist.h"
+#include "document/imagesource.h"
+#include "document/undostack.h"
 #include "platform/menubarstandin.h"
 
 #include <QDesktopServices>
@@ -43,7 +47,11 @@ private slots:
     void openAndBringForward();
     void openThroughDialog();
     void cancelledLoadingDiscardsWindow();
-    void closedWhileLoading();
+    void windowAfterLoading();
+    void openingDecodesOnThePoolOnly_data();
+    void openingDecodesOnThePoolOnly();
+    void missingPhotosAreNamedOnce_data();
+    void missingPhotosAreNamedOnce();
     void fileOpenEvent();
     void startUpArguments_data();
     void startUpArguments();
@@ -55,6 +63,7 @@ private slots:
 
 private:
     QString writeCollage(const QString& name, int photos);
+    QString writeUncachedCollage(const QString& name, const QByteArray& themeId, int photos);
     void closeAllWindows();
 
     QTemporaryDir m_dir;
@@ -76,6 +85,42 @@ void TestApplication::cleanup()
     closeAllWindows();
     Application::instance()->clearRecents();
     m_browser.urls.clear();
+}
+
+// A collage laid out by themeId whose photos this process has never read:
+// written beside photos in one folder, then moved with them to another (the
+// cache knows photos by their address).
+QString TestApplication::writeUncachedCollage(const QString& name, const QByteArray& themeId,
+                                              int photos)
+{
+    const QString written = QStringLiteral("w-") + name;
+    const QString moved = QStringLiteral("m-") + name;
+    if (!QDir(m_dir.path()).mkpath(written) || !QDir(m_dir.path()).mkpath(moved))
+        return QString();
+    QStringList paths;
+    for (int i = 0; i < photos; ++i) {
+        const QString file = QStringLiteral("%1.jpg").arg(i);
+        paths << AppFixture::makePhoto(m_dir.filePath(written), file, QSize(120 + 10 * i, 90),
+                                       QColor::fromHsv(i * 70 % 360, 200, 200));
+        if (!QFile::copy(paths.last(), m_dir.filePath(moved + QLatin1Char('/') + file)))
+            return QString();
+    }
+    Document document(true, nullptr);
+    document.imageList()->insertImages(0, AppFixture::urls(paths), false);
+    document.setThemeId(themeId);
+    if (!document.theme())
+        return QString();
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << document;
+    // Same length, so no length field in the file changes.
+    bytes.replace(QByteArray("/" + written.toUtf8() + "/"), QByteArray("/" + moved.toUtf8() + "/"));
+    const QString path = m_dir.filePath(name + QStringLiteral(".bvc"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
 }
 
 void TestApplication::closeAllWindows()
@@ -314,6 +359,8 @@ void TestApplication::openErrors()
     QCOMPARE(prompts.asked[0].icon, QMessageBox::Critical);
     QCOMPARE(prompts.asked[0].title, QStringLiteral("Open file error"));
     QCOMPARE(prompts.asked[0].text, text.contains(QLatin1String("%1")) ? text.arg(path) : text);
+    // Either text names the file.
+    QVERIFY(prompts.asked[0].text.contains(path) || prompts.asked[0].informativeText == path);
     QVERIFY(!prompts.asked[0].parent);
     QVERIFY(Application::instance()->documentWindows().isEmpty());
     QVERIFY(Application::instance()->recentFiles().isEmpty());
@@ -389,23 +436,144 @@ void TestApplication::cancelledLoadingDiscardsWindow()
     QVERIFY(app->recentFiles().isEmpty());
 }
 
-void TestApplication::closedWhileLoading()
+// The window is built once its photos are in: while they load there is only
+// the progress box, no window to paint photos that are not decoded yet.
+void TestApplication::windowAfterLoading()
 {
-    const QString path = writeCollage(QStringLiteral("Closed"), 2);
+    const QString path = writeCollage(QStringLiteral("Later"), 2);
     Application* app = Application::instance();
     AppFixture::PoolBlocker blocker;
-    QPointer<MainWindow> window;
+    bool windowWhileLoading = true;
+    bool boxUp = false;
     QTimer::singleShot(0, this, [&] {
-        window = app->windowForPath(path);
-        if (window)
-            window->close();
+        windowWhileLoading = app->windowForPath(path) || !app->documentWindows().isEmpty();
+        boxUp = AppFixture::loadingDialog();
         blocker.release();
     });
-    QVERIFY(!app->openFile(path));
-    QVERIFY(window.isNull() || window->isHidden());
-    QTRY_VERIFY(window.isNull());
-    QVERIFY(app->documentWindows().isEmpty());
-    QVERIFY(app->recentFiles().isEmpty());
+    QVERIFY(app->openFile(path));
+    QVERIFY(boxUp);
+    QVERIFY(!windowWhileLoading);
+    MainWindow* window = app->windowForPath(path);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(app->documentWindows(), QList<MainWindow*>{window});
+    QCOMPARE(app->recentFiles(), QStringList(path));
+}
+
+void TestApplication::openingDecodesOnThePoolOnly_data()
+{
+    QTest::addColumn<QByteArray>("themeId");
+    QTest::newRow("Photo Drop") << QByteArray("com.brevantis.collage.theme.photodrop");
+    QTest::newRow("Mosaic") << QByteArray("com.brevantis.collage.theme.mosaic");
+}
+
+// The window must not wait for photos decoded one by one on the main thread:
+// every photo of an opened collage is decoded on the pool, also while windows
+// repaint during the wait.
+void TestApplication::openingDecodesOnThePoolOnly()
+{
+    QFETCH(QByteArray, themeId);
+    const int photos = 4;
+    const QString path = writeUncachedCollage(QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')),
+                                              themeId, photos);
+    QVERIFY(!path.isEmpty());
+    Application* app = Application::instance();
+
+    const ImageCache::DecodeCounts before = ImageCache::decodeCounts();
+    AppFixture::PoolBlocker blocker;
+    bool painted = false;
+    QTimer::singleShot(0, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible()) {
+                w->grab();
+                painted = true;
+            }
+        }
+        blocker.release();
+    });
+    QVERIFY(app->openFile(path));
+    QVERIFY(painted);
+    MainWindow* window = app->windowForPath(path);
+    QVERIFY(window);
+    QCOMPARE(window->document()->imageList()->rowCount(), photos);
+    QVERIFY(!window->document()->undoStack()->canUndo());
+    window->grab();
+    const ImageCache::DecodeCounts after = ImageCache::decodeCounts();
+    QCOMPARE(after.mainThread, before.mainThread);
+    QVERIFY(after.otherThreads - before.otherThreads >= photos);
+}
+
+void TestApplication::missingPhotosAreNamedOnce_data()
+{
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<QString>("last"); // the list's last line
+
+    QTest::newRow("one") << 1 << QStringLiteral("2.jpg");
+    QTest::newRow("five") << 5 << QStringLiteral("6.jpg");
+    QTest::newRow("seven") << 7 << QStringLiteral("and 2 more");
+}
+
+// Photos moved away: the collage opens, says once which photos it could not
+// find, stays editable and keeps them, so saving writes their addresses back
+// unchanged.
+void TestApplication::missingPhotosAreNamedOnce()
+{
+    QFETCH(int, missing);
+    QFETCH(QString, last);
+    const int photos = 2 + missing;
+    const QString name = QStringLiteral("Gone%1").arg(missing);
+    const QString path = writeUncachedCollage(name, "com.brevantis.collage.theme.mosaic", photos);
+    QVERIFY(!path.isEmpty());
+    const QString folder = m_dir.filePath(QStringLiteral("m-") + name);
+    QList<QUrl> urls;
+    QStringList gone;
+    for (int i = 0; i < photos; ++i) {
+        const QString photo = folder + QStringLiteral("/%1.jpg").arg(i);
+        urls << QUrl::fromLocalFile(photo);
+        if (i >= 2) {
+            QVERIFY(QFile::remove(photo));
+            gone << QDir::toNativeSeparators(photo);
+        }
+    }
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray listed = collageBytes(urls);
+    QVERIFY(original.readAll().contains(listed));
+
+    Application* app = Application::instance();
+    PromptScript prompts;
+    prompts.button(QMessageBox::Ok);
+    QVERIFY(app->openFile(path));
+    MainWindow* window = app->windowForPath(path);
+    QVERIFY(window);
+    QCOMPARE(prompts.asked.size(), 1);
+    const Prompt::Request& told = prompts.asked[0];
+    QCOMPARE(told.icon, QMessageBox::Warning);
+    QCOMPARE(told.parent, window);
+    QCOMPARE(told.title, QStringLiteral("Missing photos"));
+    QCOMPARE(told.text,
+             QStringLiteral("%1 photo(s) of this collage could not be found or read:").arg(missing));
+    const QStringList lines = told.informativeText.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), qMin(missing, 5) + (missing > 5 ? 1 : 0));
+    QCOMPARE(lines.mid(0, 5), gone.mid(0, 5));
+    QVERIFY(lines.last().endsWith(last));
+
+    ImageList* images = window->document()->imageList();
+    QCOMPARE(images->rowCount(), photos);
+    // Still editable: a missing photo turns like any other, and back.
+    images->at(photos - 1)->rotate90(1);
+    QVERIFY(window->isWindowModified());
+    window->document()->undoStack()->undo();
+
+    const QString saved = m_dir.filePath(name + QStringLiteral("-saved.bvc"));
+    prompts.file(saved);
+    auto* saveAs = window->findChild<QAction*>(QStringLiteral("actionSaveAs"));
+    QVERIFY(saveAs);
+    saveAs->trigger();
+    QFile written(saved);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains(listed));
+    QCOMPARE(prompts.asked.size(), 2);
 }
 
 void TestApplication::fileOpenEvent()

@@ -16,6 +16,8 @@ private slots:
     void handlerAnswersEveryKind();
     void dialogAnswerEmitsItsSignal();
     void realMessageBoxShowsTextLiterally();
+    void realMessageBoxLeavesRoomForItsTitle_data();
+    void realMessageBoxLeavesRoomForItsTitle();
 };
 
 void TestPrompt::handlerAnswersEveryKind_data()
@@ -127,6 +129,52 @@ void TestPrompt::realMessageBoxShowsTextLiterally()
     });
     QCOMPARE(Prompt::message(r), QMessageBox::Ok);
     QCOMPARE(labels, QStringList(text));
+}
+
+void TestPrompt::realMessageBoxLeavesRoomForItsTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("informative");
+    QTest::newRow("short text") << QStringLiteral("Open file error") << QStringLiteral("File corrupted")
+                                << QString();
+    QTest::newRow("with a file") << QStringLiteral("Open file error") << QStringLiteral("File corrupted")
+                                 << QStringLiteral("/tmp/a.bvc");
+    QTest::newRow("one word") << QStringLiteral("Change theme") << QStringLiteral("Sorry") << QString();
+    QTest::newRow("long text") << QStringLiteral("Print")
+                               << QStringLiteral("The printer could not be started because it is "
+                                                 "not there, and this sentence is long.")
+                               << QString();
+}
+
+// A window manager draws the title beside an icon and three buttons, in a
+// bold font: the box must be wide enough for all of them, or the title is
+// cut in the middle.
+void TestPrompt::realMessageBoxLeavesRoomForItsTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, informative);
+    int width = -1;
+    QFont bold;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        width = box->width();
+        bold = box->font();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Prompt::Request r;
+    r.icon = QMessageBox::Critical;
+    r.title = title;
+    r.text = text;
+    r.informativeText = informative;
+    QCOMPARE(Prompt::message(r), QMessageBox::Ok);
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    QVERIFY2(width >= metrics.horizontalAdvance(title) + 6 * metrics.height(),
+             qPrintable(QString::number(width)));
 }
 
 MONTAVIO_TEST_MAIN(TestPrompt)

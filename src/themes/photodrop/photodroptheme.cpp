@@ -192,7 +192,11 @@ void PhotoDropTheme::sourceInserted(int row, const QSharedPointer<ImageSource>& 
             connect(source.data(), &QObject::destroyed, this, &PhotoDropTheme::sourceDestroyed);
         }
         record->setSource(source);
-        randomDrop(record->transform(), record->untransformedSize());
+        // A file being read inserts photos not decoded yet: their header
+        // tells the size without decoding them here.
+        randomDrop(record->transform(),
+                   PhotoDropItemProperties::normalizedSize(
+                       source ? QSizeF(source->sizeWithoutDecoding()) : QSizeF()));
         record->setDocument(document());
     }
     m_items->insert(row, record);
