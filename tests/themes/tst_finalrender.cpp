@@ -1,0 +1,188 @@
+#include "testmain.h"
+
+#include "referencerender.h"
+
+#include "document/document.h"
+#include "document/frameproperties.h"
+#include "document/imagelist.h"
+#include "document/itemtransform.h"
+#include "document/randomsource.h"
+#include "document/rotationrestriction.h"
+#include "document/scene/scene.h"
+#include "document/shadowproperties.h"
+#include "themes/grid/photogridtheme.h"
+#include "themes/photodrop/photodropitemproperties.h"
+#include "themes/photodrop/photodropitempropertieslist.h"
+#include "themes/photodrop/photodroptheme.h"
+
+#include <QPainter>
+#include <QScopedPointer>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArray PhotoDropId = "com.brevantis.collage.theme.photodrop";
+const QByteArray MosaicId = "com.brevantis.collage.theme.mosaic";
+const QSize Page(400, 300);
+
+// Three one-colour photos of different shapes, in files of their own.
+struct Photo
+{
+    QColor colour;
+    QSize size;
+};
+const Photo Photos[] = {{QColor(220, 30, 30), QSize(400, 300)},
+                        {QColor(30, 200, 40), QSize(300, 400)},
+                        {QColor(40, 60, 230), QSize(360, 360)}};
+
+QList<QUrl> writePhotos(const QTemporaryDir& folder)
+{
+    QList<QUrl> urls;
+    int i = 0;
+    for (const Photo& photo : Photos) {
+        QImage image(photo.size, QImage::Format_RGB32);
+        image.fill(photo.colour);
+        const QString path = folder.filePath(QStringLiteral("photo%1.png").arg(i++));
+        image.save(path);
+        urls << QUrl::fromLocalFile(path);
+    }
+    return urls;
+}
+
+bool near(QRgb pixel, const QColor& colour, int tolerance = 24)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance
+           && qAbs(qGreen(pixel) - colour.green()) <= tolerance
+           && qAbs(qBlue(pixel) - colour.blue()) <= tolerance && qAlpha(pixel) == 255;
+}
+
+// A document as a template leaves it: a theme with the given style, the
+// photos placed apart.
+struct Collage
+{
+    Collage(const QByteArray& themeId, const QList<QUrl>& urls, bool shadows, bool frames,
+            bool tilted)
+    {
+        RandomSource::seed(11);
+        document._setPageSize(PageSize(PageSize::Pixel, QSizeF(Page)));
+        document.imageList()->insertImages(0, urls, false);
+        Theme* theme = Theme::factories().value(themeId).factory->construct(&document);
+        document._setTheme(theme);
+        ShadowProperties* shadow = nullptr;
+        FrameProperties* frame = nullptr;
+        if (auto drop = qobject_cast<PhotoDropTheme*>(theme)) {
+            shadow = drop->shadows();
+            frame = drop->frames();
+            for (int row = 0; row < urls.size(); ++row) {
+                ItemTransform* t = drop->itemList()->at(row)->transform();
+                t->setPosition(QPointF(Page.width() * (row + 0.5) / urls.size(), 150));
+                t->setZoom(100);
+                t->setRotation(tilted ? 9.0 - 7 * row : 0);
+            }
+        } else if (auto grid = qobject_cast<PhotoGridTheme*>(theme)) {
+            shadow = grid->shadows();
+            frame = grid->frames();
+            grid->setBorderRelative(0.1);
+            grid->rotationRestrictions()->setVariation(20);
+            int row = 0;
+            for (const PhotoGridItemPropertiesSharedPointer& cell : grid->cells())
+                cell->setAngle(tilted ? 6.0 - 5 * row++ : 0);
+        }
+        shadow->setEnabled(shadows);
+        shadow->setBlurRadius(4);
+        shadow->setDistance(5);
+        shadow->setColor(QColor(0, 0, 0, 160));
+        frame->setEnabled(frames);
+        frame->setSize(0.1);
+        frame->setColor(Qt::white);
+    }
+
+    QImage render(const QSize& size, bool final)
+    {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(128, 128, 128));
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                               | QPainter::SmoothPixmapTransform);
+        if (final) {
+            document.finalRenderContent(&painter, QRectF(QPointF(), size), QRectF());
+        } else {
+            QScopedPointer<Scene> scene(document.createScene(nullptr));
+            scene->renderDocument(&painter, QRectF(QPointF(), size), QRectF());
+        }
+        return image;
+    }
+
+    Document document;
+};
+
+} // namespace
+
+class TestFinalRender : public QObject
+{
+    Q_OBJECT
+private slots:
+    void photosAsOnScreen_data();
+    void photosAsOnScreen();
+};
+
+void TestFinalRender::photosAsOnScreen_data()
+{
+    QTest::addColumn<QByteArray>("theme");
+    QTest::addColumn<bool>("shadows");
+    QTest::addColumn<bool>("frames");
+    QTest::addColumn<bool>("tilted");
+    QTest::addColumn<QSize>("size");
+    for (const QByteArray& theme : {PhotoDropId, MosaicId}) {
+        for (int style = 0; style < 8; ++style) {
+            const bool shadows = style & 1, frames = style & 2, tilted = style & 4;
+            for (const QSize& size : {Page, QSize(1000, 750)}) {
+                QTest::addRow("%s shadows %d frames %d tilted %d %dx%d",
+                              theme.mid(theme.lastIndexOf('.') + 1).constData(), shadows, frames,
+                              tilted, size.width(), size.height())
+                    << theme << shadows << frames << tilted << size;
+            }
+        }
+    }
+}
+
+void TestFinalRender::photosAsOnScreen()
+{
+    QFETCH(QByteArray, theme);
+    QFETCH(bool, shadows);
+    QFETCH(bool, frames);
+    QFETCH(bool, tilted);
+    QFETCH(QSize, size);
+    QTemporaryDir folder;
+    Collage collage(theme, writePhotos(folder), shadows, frames, tilted);
+    const QImage screen = collage.render(size, false);
+    const QImage final = collage.render(size, true);
+
+    // Each photo shows its colour in the final rendering wherever the screen
+    // shows it (but for a rim of resampling differences).
+    for (const Photo& photo : Photos) {
+        qint64 onScreen = 0, kept = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            const QRgb* s = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+            const QRgb* f = reinterpret_cast<const QRgb*>(final.constScanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                if (near(s[x], photo.colour)) {
+                    ++onScreen;
+                    kept += near(f[x], photo.colour);
+                }
+            }
+        }
+        QVERIFY2(onScreen > size.width() * size.height() / 50, qPrintable(photo.colour.name()));
+        QVERIFY2(kept >= onScreen * 97 / 100,
+                 qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                                .arg(photo.colour.name()).arg(kept).arg(onScreen)));
+    }
+    // The rest agrees as well: frames, shadows and background. The screen
+    // clips unturned cells to whole pixels where the export blends the
+    // partial ones, so edges may differ by up to a pixel row.
+    const double psnr = ReferenceRender::psnr(screen, final);
+    QVERIFY2(psnr >= 25, qPrintable(QString::number(psnr)));
+}
+
+MONTAVIO_TEST_MAIN(TestFinalRender)
+#include "tst_finalrender.moc"
