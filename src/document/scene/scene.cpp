@@ -105,14 +105,12 @@ void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF
             return;
         }
         // The pass that collects the photos paints none, so it runs on a
-        // scene of its own: nothing it leaves behind (the pixmaps graphics
-        // effects cache, item caches) can stand in for the real pass.
+        // twin scene of its own: nothing it leaves behind (the source
+        // pixmaps graphics effects cache, item caches) can stand in for the
+        // real pass, while every item paints through the same effects and
+        // copies, so it asks for the same pixels there.
         Scene probe(m_document);
         probe.setRenderFlag(FinalRender);
-        // Effects there would only blur nothing; the photos they draw in
-        // the real pass are found again under their whole-pixel offset.
-        for (QGraphicsItem* item : probe.items())
-            item->setGraphicsEffect(nullptr);
         probe.render(p, target, probe.pagePart(normalizedSource), Qt::KeepAspectRatio);
     });
     if (lowResolutionPhotos)
