@@ -341,16 +341,14 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool
     QSizeF span;
     const double share = PhotoRenderer::neededShare(request.toDevice);
     const Decoded decoded = decode(request.url, fixedShare, share);
-    if (!decoded.image.isNull()) {
-        // The file as it is now, stretched onto the size the document knows
-        // (it may have been replaced or turned since).
-        span = QSizeF(request.photoSize.width() * decoded.coverage.width()
-                          / decoded.fileSize.width(),
-                      request.photoSize.height() * decoded.coverage.height()
-                          / decoded.fileSize.height());
+    // A file whose pixel size changed since it was loaded (turned or cut by
+    // an editor) is no longer the picture the document shows: stretched
+    // onto the size the document knows, it would come out distorted.
+    if (!decoded.image.isNull() && decoded.fileSize == request.photoSize) {
+        span = decoded.coverage;
         source = decoded.image;
     } else {
-        // Gone or broken: the best copy the screen has.
+        // Gone, broken or changed: the best copy the screen has.
         QMutexLocker locker(&m_dataMutex);
         const Table::const_iterator entry = m_data.constFind(request.url);
         if (entry != m_data.constEnd() && !entry->levels.isEmpty())

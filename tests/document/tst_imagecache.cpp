@@ -622,8 +622,9 @@ void TestImageCache::finalRenderingOfAChangedFile_data()
     QTest::newRow("turned by another program") << true;
 }
 
-// The document knows the photo's first size; a file changed since is
-// mapped onto it.
+// The document knows the photo's first size; a file whose size changed
+// since is not stretched onto it: the export shows the copy the screen
+// shows, and says so.
 void TestImageCache::finalRenderingOfAChangedFile()
 {
     QFETCH(bool, turned);
@@ -645,11 +646,14 @@ void TestImageCache::finalRenderingOfAChangedFile()
                                      &imageTransform));
     const QRect rect = PhotoRenderer::deviceBounds(QSizeF(64, 48), placement);
     QCOMPARE(image.size(), rect.size());
-    const QTransform stretched =
-        QTransform::fromScale(64.0 / now.width(), 48.0 / now.height()) * placement;
-    const double psnr = ReferenceRender::psnr(image, ReferenceRender::render(now, stretched, rect));
+    const double psnr = ReferenceRender::psnr(image, ReferenceRender::render(first, placement, rect));
     QVERIFY2(psnr >= ReferenceRender::MinimumPsnr, qPrintable(QString::number(psnr)));
     QCOMPARE(cache->originalSize(url), QSize(64, 48));
+
+    const ImageCache::FinalImage rendered =
+        cache->renderFinal({url, QSize(64, 48), placement, rect}, false);
+    QVERIFY(rendered.lowResolution);
+    QCOMPARE(rendered.image, image);
 }
 
 void TestImageCache::finalRenderingOfAGoneFile_data()

@@ -97,7 +97,7 @@ struct Collage
         frame->setColor(Qt::white);
     }
 
-    QImage render(const QSize& size, bool final)
+    QImage render(const QSize& size, bool final, QList<QUrl>* lowResolution = nullptr)
     {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(128, 128, 128));
@@ -105,7 +105,8 @@ struct Collage
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                                | QPainter::SmoothPixmapTransform);
         if (final) {
-            document.finalRenderContent(&painter, QRectF(QPointF(), size), QRectF());
+            document.finalRenderContent(&painter, QRectF(QPointF(), size), QRectF(),
+                                        lowResolution);
         } else {
             QScopedPointer<Scene> scene(document.createScene(nullptr));
             scene->renderDocument(&painter, QRectF(QPointF(), size), QRectF());
@@ -124,6 +125,8 @@ class TestFinalRender : public QObject
 private slots:
     void photosAsOnScreen_data();
     void photosAsOnScreen();
+    void changedPhotoAsOnScreen_data();
+    void changedPhotoAsOnScreen();
 };
 
 void TestFinalRender::photosAsOnScreen_data()
@@ -182,6 +185,50 @@ void TestFinalRender::photosAsOnScreen()
     // partial ones, so edges may differ by up to a pixel row.
     const double psnr = ReferenceRender::psnr(screen, final);
     QVERIFY2(psnr >= 25, qPrintable(QString::number(psnr)));
+}
+
+void TestFinalRender::changedPhotoAsOnScreen_data()
+{
+    QTest::addColumn<QByteArray>("theme");
+    QTest::addColumn<bool>("turned");
+    for (const QByteArray& theme : {PhotoDropId, MosaicId}) {
+        const QByteArray name = theme.mid(theme.lastIndexOf('.') + 1);
+        QTest::addRow("%s, turned by an editor", name.constData()) << theme << true;
+        QTest::addRow("%s, made smaller by an editor", name.constData()) << theme << false;
+    }
+}
+
+// A photo file changed on disk after the collage was made: the screen keeps
+// the picture it has, and the export shows that same picture, never the new
+// file stretched onto the old size, and names the photo.
+void TestFinalRender::changedPhotoAsOnScreen()
+{
+    QFETCH(QByteArray, theme);
+    QFETCH(bool, turned);
+    QTemporaryDir folder;
+    QList<QUrl> urls = writePhotos(folder);
+    // Two colours side by side, so that a stretched or turned picture shows.
+    QImage twoTone(600, 300, QImage::Format_RGB32);
+    twoTone.fill(QColor(240, 200, 20));
+    QPainter(&twoTone).fillRect(0, 0, 200, 300, QColor(150, 20, 160));
+    const QString path = folder.filePath(QStringLiteral("twotone.png"));
+    QVERIFY(twoTone.save(path));
+    urls[0] = QUrl::fromLocalFile(path);
+
+    Collage collage(theme, urls, true, true, true);
+    const QImage screen = collage.render(Page, false);
+    const QImage now = turned ? twoTone.transformed(QTransform().rotate(90))
+                              : twoTone.scaled(300, 150);
+    QVERIFY(now.save(path));
+
+    QList<QUrl> lowResolution;
+    const QImage final = collage.render(Page, true, &lowResolution);
+    QCOMPARE(collage.render(Page, false), screen);
+    // Both come from the same copy: they differ only where the screen clips
+    // to whole pixels (a distorted photo stays below 25 dB).
+    const double psnr = ReferenceRender::psnr(screen, final);
+    QVERIFY2(psnr >= 35, qPrintable(QString::number(psnr)));
+    QCOMPARE(lowResolution, QList<QUrl>{urls.at(0)});
 }
 
 MONTAVIO_TEST_MAIN(TestFinalRender)
