@@ -339,7 +339,23 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool
         return result;
     QImage source;
     QSizeF span;
-    const double share = PhotoRenderer::neededShare(request.toDevice);
+    // The detail the photo shows at twice the device resolution, judged on
+    // the screen's copy nearest to it, decides how much of the file to
+    // decode.
+    QImage copy;
+    {
+        const double wanted = 2 * Factor(request.toDevice).scale;
+        QMutexLocker locker(&m_dataMutex);
+        const Table::const_iterator entry = m_data.constFind(request.url);
+        if (entry != m_data.constEnd() && !entry->levels.isEmpty()) {
+            auto level = entry->levels.lowerBound(wanted);
+            if (level == entry->levels.constEnd())
+                level = std::prev(entry->levels.constEnd());
+            copy = level->image;
+        }
+    }
+    const double density = PhotoRenderer::neededDensity(PhotoRenderer::fineDetail(copy));
+    const double share = PhotoRenderer::neededShare(request.toDevice, density);
     const Decoded decoded = decode(request.url, fixedShare, share);
     // A file whose pixel size changed since it was loaded (turned or cut by
     // an editor) is no longer the picture the document shows: stretched
@@ -358,7 +374,7 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool
     }
     if (source.isNull())
         return result;
-    source = PhotoRenderer::prepareSource(source, span, request.toDevice);
+    source = PhotoRenderer::prepareSource(source, span, request.toDevice, density);
     result.image = PhotoRenderer(source, span, request.photoSize, request.toDevice)
                        .render(request.rect, parallel);
     return result;
