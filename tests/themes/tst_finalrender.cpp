@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScopedPointer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace {
 
@@ -136,14 +137,19 @@ void TestFinalRender::photosAsOnScreen_data()
     QTest::addColumn<bool>("frames");
     QTest::addColumn<bool>("tilted");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("poolThreads");
+    // With fewer pool threads than photos the photos are rendered while the
+    // page is painted; with more, all of them before.
+    const int allThreads = QThreadPool::globalInstance()->maxThreadCount();
     for (const QByteArray& theme : {PhotoDropId, MosaicId}) {
         for (int style = 0; style < 8; ++style) {
             const bool shadows = style & 1, frames = style & 2, tilted = style & 4;
             for (const QSize& size : {Page, QSize(1000, 750)}) {
-                QTest::addRow("%s shadows %d frames %d tilted %d %dx%d",
+                const int threads = size == Page ? qMax(allThreads, 4) : 2;
+                QTest::addRow("%s shadows %d frames %d tilted %d %dx%d pool %d",
                               theme.mid(theme.lastIndexOf('.') + 1).constData(), shadows, frames,
-                              tilted, size.width(), size.height())
-                    << theme << shadows << frames << tilted << size;
+                              tilted, size.width(), size.height(), threads)
+                    << theme << shadows << frames << tilted << size << threads;
             }
         }
     }
@@ -156,10 +162,15 @@ void TestFinalRender::photosAsOnScreen()
     QFETCH(bool, frames);
     QFETCH(bool, tilted);
     QFETCH(QSize, size);
+    QFETCH(int, poolThreads);
     QTemporaryDir folder;
     Collage collage(theme, writePhotos(folder), shadows, frames, tilted);
     const QImage screen = collage.render(size, false);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(poolThreads);
     const QImage final = collage.render(size, true);
+    pool->setMaxThreadCount(threads);
 
     // Each photo shows its colour in the final rendering wherever the screen
     // shows it (but for a rim of resampling differences).

@@ -8,6 +8,7 @@
 
 #include <QGraphicsItem>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QGraphicsSceneMouseEvent>
 #include <QItemSelectionModel>
 
@@ -98,6 +99,11 @@ void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF
         return;
     }
 
+    // Graphics effects keep the source pixmaps they drew in Qt's pixmap
+    // cache; a throw-away rendering would fill it with pixmaps nobody asks
+    // for again, and hold up to the whole cache at its peak.
+    const int pixmapCacheLimit = QPixmapCache::cacheLimit();
+    QPixmapCache::setCacheLimit(0);
     FinalRenderBatch batch(ImageSource::cache());
     batch.paintTwice(painter, [&](QPainter* p, bool collecting) {
         if (!collecting) {
@@ -113,6 +119,7 @@ void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF
         probe.setRenderFlag(FinalRender);
         probe.render(p, target, probe.pagePart(normalizedSource), Qt::KeepAspectRatio);
     });
+    QPixmapCache::setCacheLimit(pixmapCacheLimit);
     if (lowResolutionPhotos)
         *lowResolutionPhotos = batch.lowResolutionPhotos();
 }
