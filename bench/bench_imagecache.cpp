@@ -1,11 +1,13 @@
 // Image cache figures: bulk loading against plain parallel full decodes,
 // screen lookups, one turned photo's final rendering against one smooth
 // QPainter draw, a whole A4 page at 300 dpi against the decode limit and
-// the 16 x 16 supersampled reference, and memory. Every timed job runs on
-// one pool thread and on all of them. Makes its own 24-megapixel photos in
-// a temporary folder.
+// the 16 x 16 supersampled reference (for synthetic photos and for
+// photo-like ones), and memory. Every timed job runs on one pool thread and
+// on all of them. Makes its own 24-megapixel photos in a temporary folder.
 //
-//   bench_imagecache [photos, default 20] [runs per figure, default 3]
+//   bench_imagecache [photos, default 20] [runs per figure, default 3] [pages]
+//
+// With "pages" only the A4 pages are measured.
 
 #include "document/document.h"
 #include "document/imagecache.h"
@@ -15,6 +17,7 @@
 #include "document/scene/scene.h"
 #include "document/photorenderer.h"
 #include "document/scene/scenelayer.h"
+#include "photolikeimage.h"
 #include "referencerender.h"
 
 #include <QElapsedTimer>
@@ -283,39 +286,107 @@ void compareRendering(const char* title, const QUrl& url, const QImage& photo,
     std::printf("  ratio final / smooth draw:      %s\n", qPrintable(ratio(finals, simples).text("x", 1)));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// An A4 page at 300 dpi with the photos at angles from -90 to 180 degrees,
+// every other one cropped: its final rendering against decoding its photos,
+// and against the 16 x 16 supersampled reference.
+void benchPage(const char* number, const char* kind, const QStringList& paths, int runs,
+               int allThreads)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int count = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 20;
-    const int runs = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 3;
-    const int allThreads = QThread::idealThreadCount();
+    const int count = paths.size();
+    const QSize photoSize = QImageReader(paths.first()).size();
+    const QSize pageSize(3508, 2480);
+    QList<Placement> placements;
+    const int columns = 5;
+    const int rows = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i) {
+        Placement p;
+        p.path = paths.at(i);
+        p.centre = QPointF((i % columns + 0.5) * pageSize.width() / columns,
+                           (i / columns + 0.5) * pageSize.height() / rows);
+        p.angle = -90 + 270.0 * i / qMax(1, count - 1);
+        p.scale = 0.9 * pageSize.width() / columns / photoSize.width();
+        if (i % 2)
+            p.crop = QRectF(photoSize.width() * 0.15, photoSize.height() * 0.175,
+                            photoSize.width() * 2 / 3.0, photoSize.height() * 0.625);
+        placements << p;
+    }
+    // In the cache as opening a collage leaves them.
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    ImageSource::cache()->concurrentAppendImages(urls).waitForFinished();
+    Document document;
+    document.setPageSize(PageSize(PageSize::Pixel, pageSize));
+    document.setTheme(new PageTheme(&document, placements));
 
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a temporary folder\n");
-        return 1;
+    std::printf("\n%s. A4 page at 300 dpi (%dx%d), %d photos of %dx%d, %s\n", number,
+                pageSize.width(), pageSize.height(), count, photoSize.width(),
+                photoSize.height(), kind);
+    const auto decodeAll = [&paths] {
+        QtConcurrent::blockingMap(paths, [](const QString& path) { decode(path); });
+    };
+    QImage page;
+    qint64 pagePeakMiB = 0;
+    for (int threads : {1, allThreads}) {
+        setThreads(threads);
+        QList<double> pages, limits;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            decodeAll();
+            limits << timer.nsecsElapsed() / 1e9;
+            resetPeak();
+            const qint64 before = statusField("VmRSS");
+            timer.restart();
+            page = renderPage(&document, pageSize);
+            pages << timer.nsecsElapsed() / 1e9;
+            pagePeakMiB = qMax(pagePeakMiB, (statusField("VmHWM") - before) / 1024);
+        }
+        std::printf("  %d thread(s): page %s, decode limit (%d full decodes) %s\n", threads,
+                    qPrintable(range(pages).text("s")), count, qPrintable(range(limits).text("s")));
+        std::printf("     page / decode limit: %s   (target <= 1.0)\n",
+                    qPrintable(ratio(pages, limits).text("")));
     }
-    std::printf("Load average before: %s; %d cores; %d runs per figure\n",
-                qPrintable(loadAverage()), allThreads, runs);
-    std::printf("Writing %d photos of 6000x4000...\n", count);
-    std::fflush(stdout);
-    QStringList paths;
-    for (int i = 0; i < count; ++i)
-        paths << dir.filePath(QStringLiteral("24mp-%1.jpg").arg(i));
-    QtConcurrent::blockingMap(paths, [&paths](const QString& path) {
-        makePhoto(6000, 4000, paths.indexOf(path)).save(path, "JPG", 90);
+    setThreads(allThreads);
+    std::printf("  peak memory of a page rendering above the start: %lld MiB\n", pagePeakMiB);
+
+    // The reference page: where each photo lands, then its 16 x 16
+    // supersampled pixels, drawn through the same clips.
+    referencePage.active = true;
+    referencePage.toDevice.fill(QTransform(), count);
+    referencePage.rect.fill(QRect(), count);
+    referencePage.image.fill(QImage(), count);
+    renderPage(&document, pageSize);
+    QVector<int> indexes;
+    for (int i = 0; i < count; ++i) {
+        referencePage.rect[i] = PhotoRenderer::deviceBounds(photoSize,
+                                                            referencePage.toDevice.at(i))
+                                & QRect(QPoint(), pageSize);
+        indexes << i;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QtConcurrent::blockingMap(indexes, [&paths](int i) {
+        referencePage.image[i] = ReferenceRender::render(
+            decode(paths.at(i)), referencePage.toDevice.at(i), referencePage.rect.at(i));
     });
-    // Warm the file system cache so every reader reads from memory.
-    for (const QString& path : paths) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        file.readAll();
+    const QImage reference = renderPage(&document, pageSize);
+    referencePage.active = false;
+    std::printf("  PSNR against the 16 x 16 supersampled reference: %.2f dB   (target >= %.0f dB;"
+                " reference took %.0f s)\n",
+                ReferenceRender::psnr(page, reference), ReferenceRender::MinimumPsnr,
+                timer.nsecsElapsed() / 1e9);
+    if (qEnvironmentVariableIsSet("BENCH_PAGE_FOLDER")) {
+        const QString folder = qEnvironmentVariable("BENCH_PAGE_FOLDER");
+        page.save(folder + QStringLiteral("/page-%1.png").arg(QLatin1String(number)));
+        reference.save(folder + QStringLiteral("/reference-%1.png").arg(QLatin1String(number)));
     }
+}
+
+// Bulk loading, screen lookups and single photos.
+void benchCache(const QStringList& paths, int runs, int allThreads)
+{
+    const int count = paths.size();
     ImageCache* cache = ImageSource::cache();
     const auto decodeAll = [&paths] {
         QtConcurrent::blockingMap(paths, [](const QString& path) { decode(path); });
@@ -407,88 +478,70 @@ int main(int argc, char** argv)
         }
         setThreads(allThreads);
     }
+}
 
-    // 4. An A4 page at 300 dpi with the photos at angles from -90 to 180
-    //    degrees, every other one cropped.
-    const QSize pageSize(3508, 2480);
-    QList<Placement> placements;
-    const int columns = 5;
-    const int rows = (count + columns - 1) / columns;
-    for (int i = 0; i < count; ++i) {
-        Placement p;
-        p.path = paths.at(i);
-        p.centre = QPointF((i % columns + 0.5) * pageSize.width() / columns,
-                           (i / columns + 0.5) * pageSize.height() / rows);
-        p.angle = -90 + 270.0 * i / qMax(1, count - 1);
-        p.scale = 0.9 * pageSize.width() / columns / 6000;
-        if (i % 2)
-            p.crop = QRectF(900, 700, 4000, 2500);
-        placements << p;
+// Reads the files once, so that every reader reads from memory.
+void warmFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        file.readAll();
     }
-    Document document;
-    document.setPageSize(PageSize(PageSize::Pixel, pageSize));
-    document.setTheme(new PageTheme(&document, placements));
+}
 
-    std::printf("\n4. A4 page at 300 dpi (%dx%d), %d photos of 24 MP\n", pageSize.width(),
-                pageSize.height(), count);
-    QImage page;
-    qint64 pagePeakMiB = 0;
-    for (int threads : {1, allThreads}) {
-        setThreads(threads);
-        QList<double> pages, limits;
-        for (int run = 0; run < runs; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            decodeAll();
-            limits << timer.nsecsElapsed() / 1e9;
-            resetPeak();
-            const qint64 before = statusField("VmRSS");
-            timer.restart();
-            page = renderPage(&document, pageSize);
-            pages << timer.nsecsElapsed() / 1e9;
-            pagePeakMiB = qMax(pagePeakMiB, (statusField("VmHWM") - before) / 1024);
-        }
-        std::printf("  %d thread(s): page %s, decode limit (%d full decodes) %s\n", threads,
-                    qPrintable(range(pages).text("s")), count, qPrintable(range(limits).text("s")));
-        std::printf("     page / decode limit: %s\n", qPrintable(ratio(pages, limits).text("")));
-    }
-    setThreads(allThreads);
-    std::printf("  peak memory of a page rendering above the start: %lld MiB\n", pagePeakMiB);
+} // namespace
 
-    // The reference page: where each photo lands, then its 16 x 16
-    // supersampled pixels, drawn through the same clips.
-    referencePage.active = true;
-    referencePage.toDevice.resize(count);
-    referencePage.rect.resize(count);
-    referencePage.image.resize(count);
-    renderPage(&document, pageSize);
-    QVector<int> indexes;
-    for (int i = 0; i < count; ++i) {
-        referencePage.rect[i] = PhotoRenderer::deviceBounds(QSizeF(6000, 4000),
-                                                            referencePage.toDevice.at(i))
-                                & QRect(QPoint(), pageSize);
-        indexes << i;
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int count = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 20;
+    const int runs = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 3;
+    const int allThreads = QThread::idealThreadCount();
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
     }
-    QElapsedTimer timer;
-    timer.start();
-    QtConcurrent::blockingMap(indexes, [&paths](int i) {
-        referencePage.image[i] = ReferenceRender::render(
-            decode(paths.at(i)), referencePage.toDevice.at(i), referencePage.rect.at(i));
+    std::printf("Load average before: %s; %d cores; %d runs per figure\n",
+                qPrintable(loadAverage()), allThreads, runs);
+    std::printf("Writing %d photos of 6000x4000...\n", count);
+    std::fflush(stdout);
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths << dir.filePath(QStringLiteral("24mp-%1.jpg").arg(i));
+    QtConcurrent::blockingMap(paths, [&paths](const QString& path) {
+        makePhoto(6000, 4000, paths.indexOf(path)).save(path, "JPG", 90);
     });
-    const QImage reference = renderPage(&document, pageSize);
-    referencePage.active = false;
-    std::printf("  PSNR against the 16 x 16 supersampled reference: %.2f dB (reference took %.0f s)\n",
-                ReferenceRender::psnr(page, reference), timer.nsecsElapsed() / 1e9);
-    if (qEnvironmentVariableIsSet("BENCH_PAGE_FOLDER")) {
-        const QString folder = qEnvironmentVariable("BENCH_PAGE_FOLDER");
-        page.save(folder + QStringLiteral("/page.png"));
-        reference.save(folder + QStringLiteral("/reference.png"));
-    }
+    warmFiles(paths);
+    const bool pagesOnly = argc > 3 && QByteArray(argv[3]) == "pages";
+    if (!pagesOnly)
+        benchCache(paths, runs, allThreads);
+
+    // 4. An A4 page at 300 dpi, of the synthetic photos and of photo-like
+    //    ones.
+    benchPage("4a", "synthetic detail (decodes slowly)", paths, runs, allThreads);
+    std::printf("\nWriting %d photo-like photos of 6000x4000...\n", count);
+    std::fflush(stdout);
+    QStringList likePaths;
+    for (int i = 0; i < count; ++i)
+        likePaths << dir.filePath(QStringLiteral("like-%1.jpg").arg(i));
+    QtConcurrent::blockingMap(likePaths, [&likePaths](const QString& path) {
+        PhotoLikeImage::make(6000, 4000, likePaths.indexOf(path)).save(path, "JPG", 90);
+    });
+    warmFiles(likePaths);
+    benchPage("4b", "photo-like content", likePaths, runs, allThreads);
 
     // 5. Memory per cached photo.
-    const qint64 bytes24 = pyramidBytes(ImageCache::UrlInfo(decode(paths.first()),
-                                                            cache->weightLimit()));
-    std::printf("\n5. Pyramid pixels kept per 24 MP photo: %.2f MiB\n", bytes24 / 1048576.0);
+    if (!pagesOnly) {
+        const qint64 bytes24 = pyramidBytes(ImageCache::UrlInfo(
+            decode(paths.first()), ImageSource::cache()->weightLimit()));
+        std::printf("\n5. Pyramid pixels kept per 24 MP photo: %.2f MiB\n", bytes24 / 1048576.0);
+    }
     std::printf("\nLoad average after: %s\n", qPrintable(loadAverage()));
     return 0;
 }

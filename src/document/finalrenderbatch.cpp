@@ -2,12 +2,15 @@
 #include "blankpaintdevice.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,6 +58,11 @@ FinalRenderBatch::FinalRenderBatch(ImageCache* cache)
 
 FinalRenderBatch::~FinalRenderBatch()
 {
+    // Photos the page did not ask for may still be rendering.
+    for (Prepared& prepared : m_prepared) {
+        if (prepared.state == Prepared::Rendering)
+            prepared.future.waitForFinished();
+    }
     m_cache->setFinalRenderBatch(m_previous);
 }
 
@@ -89,45 +97,75 @@ void FinalRenderBatch::add(const ImageCache::FinalRequest& request)
 void FinalRenderBatch::prepare()
 {
     m_collecting = false;
-    if (m_requests.isEmpty())
-        return;
-    QList<ImageCache::FinalImage> results;
-    if (m_requests.size() < QThreadPool::globalInstance()->maxThreadCount()) {
+    for (const ImageCache::FinalRequest& request : qAsConst(m_requests))
+        m_prepared.append(Prepared{request, Prepared::Waiting, {}, {}});
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (m_requests.size() < threads) {
         // Too few photos to keep the pool busy: one after another, each
-        // split over the pool.
-        for (const ImageCache::FinalRequest& request : qAsConst(m_requests)) {
-            results.append(m_cache->renderFinal(request, true));
+        // split over the pool, before the page is painted.
+        for (int i = 0; i < m_prepared.size(); ++i) {
+            finish(i);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
+        m_next = m_prepared.size();
     } else {
-        // One photo per pool thread; a pool thread must not wait for the
-        // pool, so each renders its rows itself.
-        ImageCache* cache = m_cache;
-        const std::function<ImageCache::FinalImage(const ImageCache::FinalRequest&)> render =
-            [cache](const ImageCache::FinalRequest& request) {
-                return cache->renderFinal(request, false);
-            };
-        QFuture<ImageCache::FinalImage> future = QtConcurrent::mapped(m_requests, render);
-        while (!future.isFinished()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (!future.isFinished())
-                QThread::msleep(5);
-        }
-        results = future.results();
-    }
-    for (int i = 0; i < m_requests.size(); ++i) {
-        const ImageCache::FinalImage& result = results.at(i);
-        if (result.lowResolution)
-            noteLowResolution(m_requests.at(i).url);
-        m_prepared.append(Prepared{m_requests.at(i), result.image});
+        // One photo per pool thread, a few ahead of the page.
+        m_window = 2 * threads;
+        startAhead(0);
     }
     m_requests.clear();
 }
 
-bool FinalRenderBatch::take(const ImageCache::FinalRequest& request, QImage* image) const
+void FinalRenderBatch::startAhead(int first)
 {
-    for (const Prepared& prepared : m_prepared) {
-        if (prepared.request.url != request.url || prepared.request.photoSize != request.photoSize)
+    ImageCache* cache = m_cache;
+    while (m_next < m_prepared.size() && m_next < first + m_window) {
+        Prepared& prepared = m_prepared[m_next++];
+        if (prepared.state != Prepared::Waiting)
+            continue;
+        // A pool thread must not wait for the pool: it renders its rows
+        // itself.
+        prepared.future = QtConcurrent::run(
+            [cache](const ImageCache::FinalRequest& request) {
+                return cache->renderFinal(request, false);
+            },
+            prepared.request);
+        prepared.state = Prepared::Rendering;
+    }
+}
+
+void FinalRenderBatch::finish(int index)
+{
+    Prepared& prepared = m_prepared[index];
+    ImageCache::FinalImage result;
+    if (prepared.state == Prepared::Waiting) {
+        result = m_cache->renderFinal(prepared.request, true);
+    } else if (prepared.state == Prepared::Rendering) {
+        if (!prepared.future.isFinished()) {
+            QFutureWatcher<ImageCache::FinalImage> watcher;
+            QEventLoop loop;
+            QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+            watcher.setFuture(prepared.future);
+            if (!prepared.future.isFinished())
+                loop.exec();
+        }
+        result = prepared.future.result();
+        prepared.future = QFuture<ImageCache::FinalImage>();
+    } else {
+        return;
+    }
+    if (result.lowResolution)
+        noteLowResolution(prepared.request.url);
+    prepared.image = result.image;
+    prepared.state = Prepared::Ready;
+}
+
+bool FinalRenderBatch::take(const ImageCache::FinalRequest& request, QImage* image)
+{
+    for (int i = 0; i < m_prepared.size(); ++i) {
+        Prepared& prepared = m_prepared[i];
+        if (prepared.state == Prepared::Released || prepared.request.url != request.url
+            || prepared.request.photoSize != request.photoSize)
             continue;
         QPoint move;
         if (!wholePixelMove(prepared.request.toDevice, request.toDevice, &move))
@@ -135,13 +173,25 @@ bool FinalRenderBatch::take(const ImageCache::FinalRequest& request, QImage* ima
         const QRect wanted = request.rect.translated(-move);
         if (!prepared.request.rect.contains(wanted))
             continue;
-        if (prepared.image.isNull()) {
+        finish(i);
+        if (prepared.image.isNull())
             *image = QImage();
-            return true;
+        else
+            *image = wanted == prepared.request.rect
+                         ? prepared.image
+                         : prepared.image.copy(wanted.translated(-prepared.request.rect.topLeft()));
+        if (m_window > 0) {
+            // The page has moved past the photos collected before this one.
+            for (int j = 0; j < i; ++j) {
+                if (m_prepared[j].state == Prepared::Ready) {
+                    m_prepared[j].image = QImage();
+                    m_prepared[j].state = Prepared::Released;
+                }
+            }
+            // Photos skipped over are rendered only if they are asked for.
+            m_next = std::max(m_next, i + 1);
+            startAhead(i + 1);
         }
-        *image = wanted == prepared.request.rect
-                     ? prepared.image
-                     : prepared.image.copy(wanted.translated(-prepared.request.rect.topLeft()));
         return true;
     }
     return false;

@@ -366,18 +366,32 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool
         return result;
     QImage source;
     QSizeF span;
-    const double share = PhotoRenderer::neededShare(request.toDevice);
+    // The detail the photo shows at twice the device resolution, judged on
+    // the screen's copy nearest to it, decides how much of the file to
+    // decode.
+    QImage copy;
+    {
+        const double wanted = 2 * Factor(request.toDevice).scale;
+        QMutexLocker locker(&m_dataMutex);
+        const Table::const_iterator entry = m_data.constFind(request.url);
+        if (entry != m_data.constEnd() && !entry->levels.isEmpty()) {
+            auto level = entry->levels.lowerBound(wanted);
+            if (level == entry->levels.constEnd())
+                level = std::prev(entry->levels.constEnd());
+            copy = level->image;
+        }
+    }
+    const double density = PhotoRenderer::neededDensity(PhotoRenderer::fineDetail(copy));
+    const double share = PhotoRenderer::neededShare(request.toDevice, density);
     const Decoded decoded = decode(request.url, fixedShare, share);
-    if (!decoded.image.isNull()) {
-        // The file as it is now, stretched onto the size the document knows
-        // (it may have been replaced or turned since).
-        span = QSizeF(request.photoSize.width() * decoded.coverage.width()
-                          / decoded.fileSize.width(),
-                      request.photoSize.height() * decoded.coverage.height()
-                          / decoded.fileSize.height());
+    // A file whose pixel size changed since it was loaded (turned or cut by
+    // an editor) is no longer the picture the document shows: stretched
+    // onto the size the document knows, it would come out distorted.
+    if (!decoded.image.isNull() && decoded.fileSize == request.photoSize) {
+        span = decoded.coverage;
         source = decoded.image;
     } else {
-        // Gone or broken: the best copy the screen has.
+        // Gone, broken or changed: the best copy the screen has.
         QMutexLocker locker(&m_dataMutex);
         const Table::const_iterator entry = m_data.constFind(request.url);
         if (entry != m_data.constEnd() && !entry->levels.isEmpty())
@@ -387,7 +401,7 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool
     }
     if (source.isNull())
         return result;
-    source = PhotoRenderer::prepareSource(source, span, request.toDevice);
+    source = PhotoRenderer::prepareSource(source, span, request.toDevice, density);
     result.image = PhotoRenderer(source, span, request.photoSize, request.toDevice)
                        .render(request.rect, parallel);
     return result;

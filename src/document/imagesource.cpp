@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <QRectF>
 
@@ -15,6 +16,24 @@ namespace {
 int quarterTurns(int n)
 {
     return ((n % 4) + 4) % 4;
+}
+
+// The device pixels a final rendering has to cover: the device's, within
+// the painter's clip and, when given, within bounds (painter coordinates).
+// Null unless rendering for export; empty but not null when nothing shows.
+QRectF finalVisibleRect(const QPainter* painter, int renderFlags, const QRectF& bounds = QRectF())
+{
+    if (!(renderFlags & ImageCache::FinalRender) || !painter->device())
+        return QRectF();
+    const QTransform toDevice = painter->combinedTransform();
+    QRectF visible(0, 0, painter->device()->width(), painter->device()->height());
+    if (painter->hasClipping())
+        visible &= toDevice.mapRect(painter->clipBoundingRect());
+    if (!bounds.isNull())
+        visible &= toDevice.mapRect(bounds);
+    if (visible.isEmpty())
+        visible = QRectF(0, 0, 0, 1);
+    return visible;
 }
 
 } // namespace
@@ -123,15 +142,7 @@ void ImageSource::paint(QPainter* painter, int renderFlags) const
     QTransform imageTransform;
     // A final rendering covers only the device pixels the clip lets through.
     const QTransform toDevice = painter->combinedTransform();
-    QRectF visible;
-    if ((renderFlags & ImageCache::FinalRender) && painter->device()) {
-        visible = QRectF(0, 0, painter->device()->width(), painter->device()->height());
-        if (painter->hasClipping())
-            visible &= toDevice.mapRect(painter->clipBoundingRect());
-        // Nothing visible: an empty rectangle that is not null.
-        if (visible.isEmpty())
-            visible = QRectF(0, 0, 0, 1);
-    }
+    const QRectF visible = finalVisibleRect(painter, renderFlags);
     cache()->imageForTransform(m_source, toDevice, renderFlags, &image, &imageTransform, visible);
     painter->setTransform(imageTransform.inverted(), true);
     if (renderFlags & ImageCache::FastRender)
@@ -186,6 +197,46 @@ void ImageSource::paint(QPainter* painter, int renderFlags, const QRectF& r,
     appendClip(painter, r);
     painter->setTransform(imageTransform(r, mode), true);
     paint(painter, renderFlags);
+    painter->restore();
+}
+
+void ImageSource::paintInside(QPainter* painter, int renderFlags, const QPainterPath& shape) const
+{
+    if (m_state != Ready || shape.isEmpty())
+        return;
+    const QSizeF s = size();
+    QTransform toPhoto; // the stored photo, centred -> the painter's coordinates
+    toPhoto.translate(s.width() / 2, s.height() / 2);
+    toPhoto.rotate(90.0 * m_rotation);
+    // Only the pixels of the shape are rendered, however much larger the
+    // photo is on the device.
+    const QRectF visible = finalVisibleRect(painter, renderFlags, shape.boundingRect());
+    QImage image;
+    QTransform imageTransform;
+    cache()->imageForTransform(m_source, toPhoto * painter->combinedTransform(), renderFlags,
+                               &image, &imageTransform, visible);
+    if (image.isNull())
+        return;
+    bool invertible = false;
+    const QTransform fromImage =
+        QTransform::fromTranslate(-image.width() / 2.0, -image.height() / 2.0)
+        * imageTransform.inverted(&invertible) * toPhoto;
+    if (!invertible)
+        return;
+    // The photo fills the shape as a brush: the antialiased edges come
+    // from the fill, without a clip or an offscreen copy. The brush
+    // repeats, so the fill stays on the image.
+    QPainterPath covered;
+    covered.addPolygon(fromImage.map(QPolygonF(QRectF(image.rect()))));
+    covered.closeSubpath();
+    QBrush brush(image);
+    brush.setTransform(fromImage);
+    painter->save();
+    if (renderFlags & ImageCache::FastRender)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawPath(shape.intersected(covered));
     painter->restore();
 }
 

@@ -11,6 +11,7 @@ class Document;
 class ImageCache;
 class QDataStream;
 class QPainter;
+class QPainterPath;
 class QRectF;
 
 // One photo of a collage: a local file by URL, turned by quarter turns.
@@ -50,6 +51,12 @@ public:
     // Maps the displayed box of the photo onto r, centred, fitted
     // (KeepAspectRatio) or covering (KeepAspectRatioByExpanding).
     QTransform imageTransform(const QRectF& r, Qt::AspectRatioMode mode) const;
+
+    // Paints the part of the photo inside shape (its own coordinates, as
+    // paint() uses), as paint() clipped to shape would, but with the shape's
+    // edges antialiased when the painter's hints say so and with no copy
+    // beyond what the device shows of shape.
+    void paintInside(QPainter* painter, int renderFlags, const QPainterPath& shape) const;
 
     // Paints the photo in its own coordinates, (0, 0) to size().
     // renderFlags are the scene's render flags (1 final, 2 fast).

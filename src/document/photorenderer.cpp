@@ -10,11 +10,21 @@
 namespace {
 
 constexpr int BandRows = 16;
-// Sampling keeps this many source pixels per device pixel and side: with
-// 4 x 4 samples each then stands for about one source pixel, which comes
-// closest to the exact area average. A reduced JPEG decode at only twice
-// the device resolution loses too much to its own filter.
-constexpr double NeededDensity = 4;
+// Source pixels kept per device pixel and side. The final rendering owes
+// 40 dB against the 16 x 16 supersampled reference; how many source pixels
+// that takes depends on the photo's detail at the scale of a device pixel.
+// With two, the 4 x 4 samples of a device pixel hit every source pixel
+// about equally often, close to the exact area average, and what a JPEG
+// decode at that reduction leaves out lies beyond what a device pixel
+// shows; only the blur of the coarser source itself remains, an error of
+// at most about 0.37 times the detail measured below (whole pages: 44 dB
+// for synthetic fine detail, 48 dB for photo-like content). Fine
+// high-contrast patterns need three (two gave 38.8 dB). The former fixed
+// four cost more and gave less (43 dB: point samples skip source pixels).
+constexpr double PhotoDensity = 2;
+constexpr double DetailDensity = 3;
+constexpr double ErrorPerDetail = 0.37;
+constexpr double MinimumPsnr = 40;
 // Sources denser than this share above the needed one are averaged down
 // first, so that point samples do not alias.
 constexpr double PrescaleAbove = 1.25;
@@ -132,24 +142,61 @@ QRect PhotoRenderer::deviceBounds(const QSizeF& photoSize, const QTransform& toD
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
-double PhotoRenderer::neededShare(const QTransform& toDevice)
+double PhotoRenderer::fineDetail(const QImage& copy)
+{
+    if (copy.width() < 2 || copy.height() < 2)
+        return 0;
+    const QImage image = copy.format() == QImage::Format_RGB32
+                                 || copy.format() == QImage::Format_ARGB32
+                                 || copy.format() == QImage::Format_ARGB32_Premultiplied
+                             ? copy
+                             : copy.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Every other pair of rows is plenty for a mean.
+    double squares = 0;
+    qint64 samples = 0;
+    for (int y = 0; y + 1 < image.height(); y += 4) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(image.constScanLine(y + 1));
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb p[4] = {a[x], a[x + 1], b[x], b[x + 1]};
+            for (int shift : {0, 8, 16}) {
+                int v[4];
+                for (int k = 0; k < 4; ++k)
+                    v[k] = int((p[k] >> shift) & 0xff);
+                const double mean = (v[0] + v[1] + v[2] + v[3]) / 4.0;
+                for (int k = 0; k < 4; ++k)
+                    squares += (v[k] - mean) * (v[k] - mean);
+                samples += 4;
+            }
+        }
+    }
+    return samples ? std::sqrt(squares / samples) : 0;
+}
+
+double PhotoRenderer::neededDensity(double detail)
+{
+    const double allowedError = 255 * std::pow(10.0, -MinimumPsnr / 20);
+    return ErrorPerDetail * detail <= allowedError ? PhotoDensity : DetailDensity;
+}
+
+double PhotoRenderer::neededShare(const QTransform& toDevice, double density)
 {
     const double scale = std::max(rowLength(toDevice.m11(), toDevice.m12()),
                                   rowLength(toDevice.m21(), toDevice.m22()));
     if (!(scale > 0))
         return 1;
-    return std::min(1.0, NeededDensity * scale);
+    return std::min(1.0, density * scale);
 }
 
 QImage PhotoRenderer::prepareSource(const QImage& source, const QSizeF& span,
-                                    const QTransform& toDevice)
+                                    const QTransform& toDevice, double density)
 {
     if (source.isNull() || span.isEmpty())
         return source;
     // Source pixels per photo unit, and what the device needs of them.
     const double have = std::min(source.width() / span.width(), source.height() / span.height());
-    const double need = NeededDensity * std::max(rowLength(toDevice.m11(), toDevice.m12()),
-                                     rowLength(toDevice.m21(), toDevice.m22()));
+    const double need = density * std::max(rowLength(toDevice.m11(), toDevice.m12()),
+                                           rowLength(toDevice.m21(), toDevice.m22()));
     // Upright photos are averaged exactly while they are rendered.
     const double a = std::fabs(toDevice.m11()), b = std::fabs(toDevice.m12());
     const double c = std::fabs(toDevice.m21()), d = std::fabs(toDevice.m22());

@@ -27,14 +27,21 @@ public:
     // The device pixels the photo touches; empty when there are none or too
     // many to address.
     static QRect deviceBounds(const QSizeF& photoSize, const QTransform& toDevice);
-    // The share of the photo's resolution that sampling needs to keep all
-    // the detail a device pixel can show: four times the device resolution
-    // per side, at most 1 (the photo as it is).
-    static double neededShare(const QTransform& toDevice);
-    // The source brought down by area averaging to four times the device
-    // resolution when it has much more; the span stays the same.
+    // The photo's detail at the scale of a copy's pixels: the root mean
+    // square deviation of the copy's colour channels from the means of
+    // their 2 x 2 blocks.
+    static double fineDetail(const QImage& copy);
+    // Source pixels per device pixel and side that keep a final rendering
+    // within 40 dB of the exact one, for a photo of the given fine detail
+    // measured on a copy at about twice the device resolution.
+    static double neededDensity(double detail);
+    // The share of the photo's resolution that sampling at that density
+    // needs, at most 1 (the photo as it is).
+    static double neededShare(const QTransform& toDevice, double density);
+    // The source brought down by area averaging to that density when it
+    // has much more; the span stays the same.
     static QImage prepareSource(const QImage& source, const QSizeF& span,
-                                const QTransform& toDevice);
+                                const QTransform& toDevice, double density);
 
     // The device pixels of rect, premultiplied ARGB; null when the photo has
     // no pixels or such an image cannot exist. parallel splits the rows over

@@ -622,8 +622,9 @@ void TestImageCache::finalRenderingOfAChangedFile_data()
     QTest::newRow("turned by another program") << true;
 }
 
-// The document knows the photo's first size; a file changed since is
-// mapped onto it.
+// The document knows the photo's first size; a file whose size changed
+// since is not stretched onto it: the export shows the copy the screen
+// shows, and says so.
 void TestImageCache::finalRenderingOfAChangedFile()
 {
     QFETCH(bool, turned);
@@ -645,11 +646,14 @@ void TestImageCache::finalRenderingOfAChangedFile()
                                      &imageTransform));
     const QRect rect = PhotoRenderer::deviceBounds(QSizeF(64, 48), placement);
     QCOMPARE(image.size(), rect.size());
-    const QTransform stretched =
-        QTransform::fromScale(64.0 / now.width(), 48.0 / now.height()) * placement;
-    const double psnr = ReferenceRender::psnr(image, ReferenceRender::render(now, stretched, rect));
+    const double psnr = ReferenceRender::psnr(image, ReferenceRender::render(first, placement, rect));
     QVERIFY2(psnr >= ReferenceRender::MinimumPsnr, qPrintable(QString::number(psnr)));
     QCOMPARE(cache->originalSize(url), QSize(64, 48));
+
+    const ImageCache::FinalImage rendered =
+        cache->renderFinal({url, QSize(64, 48), placement, rect}, false);
+    QVERIFY(rendered.lowResolution);
+    QCOMPARE(rendered.image, image);
 }
 
 void TestImageCache::finalRenderingOfAGoneFile_data()
@@ -765,19 +769,26 @@ void TestImageCache::finalRenderingOfAReducedDecode_data()
 {
     QTest::addColumn<QSize>("photoSize");
     QTest::addColumn<double>("angle");
-    QTest::newRow("sides of whole blocks") << QSize(2400, 1600) << 0.0;
-    QTest::newRow("odd sides, turned") << QSize(2401, 1599) << -20.0;
+    QTest::addColumn<bool>("fineDetail");
+    QTest::newRow("sides of whole blocks") << QSize(2400, 1600) << 0.0 << true;
+    QTest::newRow("odd sides, turned") << QSize(2401, 1599) << -20.0 << true;
+    QTest::newRow("smooth, turned") << QSize(2401, 1599) << 35.0 << false;
 }
 
-// Far from the device, a JPEG is decoded at a quarter of its size; it still
-// lands exactly where the whole photo would.
+// Far from the device, a JPEG is decoded at a fraction of its size, the
+// smaller the less detail it has; it still lands exactly where the whole
+// photo would, within the quality owed.
 void TestImageCache::finalRenderingOfAReducedDecode()
 {
     QFETCH(QSize, photoSize);
     QFETCH(double, angle);
+    QFETCH(bool, fineDetail);
 
-    const QUrl url = writePhoto(QStringLiteral("reduced-%1.jpg").arg(photoSize.width()),
-                                largePhoto(photoSize.width(), photoSize.height()), "JPG");
+    const QUrl url = writePhoto(
+        QStringLiteral("reduced-%1-%2.jpg").arg(photoSize.width()).arg(fineDetail),
+        fineDetail ? largePhoto(photoSize.width(), photoSize.height())
+                   : gradientPhoto(photoSize.width(), photoSize.height()),
+        "JPG");
     const QImage whole(url.toLocalFile());
     QCOMPARE(whole.size(), photoSize);
     const QTransform placement = QTransform().translate(150.5, 100).rotate(angle).scale(0.1, 0.1);

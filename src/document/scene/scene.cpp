@@ -6,13 +6,13 @@
 #include "document/imagesource.h"
 #include "documentitem.h"
 
-#include <QGraphicsEffect>
 #include <QGraphicsItem>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QGraphicsSceneMouseEvent>
 #include <QItemSelectionModel>
 
-Scene::Scene(Document* document, QObject* parent) : QGraphicsScene(parent)
+Scene::Scene(Document* document, QObject* parent) : QGraphicsScene(parent), m_document(document)
 {
     m_selectionModel = new QItemSelectionModel(document->imageList(), this);
     // The page item builds the theme's layer at once; the layer may ask for
@@ -79,40 +79,47 @@ void Scene::setHandlers(QGraphicsItem* handlers, QGraphicsItem* controlled)
         addItem(m_handlers);
 }
 
-void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF& normalizedSource,
-                           QList<QUrl>* lowResolutionPhotos)
+QRectF Scene::pagePart(const QRectF& normalizedSource) const
 {
     QRectF part = normalizedSource;
     if (part.width() == 0 && part.height() == 0)
         part = QRectF(0, 0, 1, 1);
     const QRectF page = m_documentItem ? m_documentItem->pageRect() : QRectF();
-    const QRectF source(page.x() + part.x() * page.width(), page.y() + part.y() * page.height(),
-                        page.width() * part.width(), page.height() * part.height());
+    return QRectF(page.x() + part.x() * page.width(), page.y() + part.y() * page.height(),
+                  page.width() * part.width(), page.height() * part.height());
+}
+
+void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF& normalizedSource,
+                           QList<QUrl>* lowResolutionPhotos)
+{
     if (lowResolutionPhotos)
         lowResolutionPhotos->clear();
     if (!(renderFlags() & FinalRender) || !painter->device()) {
-        render(painter, target, source, Qt::KeepAspectRatio);
+        render(painter, target, pagePart(normalizedSource), Qt::KeepAspectRatio);
         return;
     }
 
+    // Graphics effects keep the source pixmaps they drew in Qt's pixmap
+    // cache; a throw-away rendering would fill it with pixmaps nobody asks
+    // for again, and hold up to the whole cache at its peak.
+    const int pixmapCacheLimit = QPixmapCache::cacheLimit();
+    QPixmapCache::setCacheLimit(0);
     FinalRenderBatch batch(ImageSource::cache());
     batch.paintTwice(painter, [&](QPainter* p, bool collecting) {
-        // While collecting, effects would only blur nothing; their photos
-        // are found again under the effect's whole-pixel offset.
-        QList<QGraphicsEffect*> paused;
-        if (collecting) {
-            for (QGraphicsItem* item : items()) {
-                QGraphicsEffect* effect = item->graphicsEffect();
-                if (effect && effect->isEnabled()) {
-                    effect->setEnabled(false);
-                    paused.append(effect);
-                }
-            }
+        if (!collecting) {
+            render(p, target, pagePart(normalizedSource), Qt::KeepAspectRatio);
+            return;
         }
-        render(p, target, source, Qt::KeepAspectRatio);
-        for (QGraphicsEffect* effect : paused)
-            effect->setEnabled(true);
+        // The pass that collects the photos paints none, so it runs on a
+        // twin scene of its own: nothing it leaves behind (the source
+        // pixmaps graphics effects cache, item caches) can stand in for the
+        // real pass, while every item paints through the same effects and
+        // copies, so it asks for the same pixels there.
+        Scene probe(m_document);
+        probe.setRenderFlag(FinalRender);
+        probe.render(p, target, probe.pagePart(normalizedSource), Qt::KeepAspectRatio);
     });
+    QPixmapCache::setCacheLimit(pixmapCacheLimit);
     if (lowResolutionPhotos)
         *lowResolutionPhotos = batch.lowResolutionPhotos();
 }

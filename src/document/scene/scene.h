@@ -57,6 +57,10 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // The scene rectangle of a part of the page given in fractions of it.
+    QRectF pagePart(const QRectF& normalizedSource) const;
+
+    Document* m_document;
     QItemSelectionModel* m_selectionModel = nullptr;
     QGraphicsItem* m_handlers = nullptr;
     QGraphicsItem* m_controledObject = nullptr;

@@ -17,7 +17,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
 #include <QMimeData>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -484,33 +483,17 @@ void PhotoGridGraphicsItem::paintImage(QPainter* painter, bool)
         painter->restore();
         return;
     }
-    QRect d = world.mapRect(m_imageRect).toAlignedRect();
-    // Only what can show: the device, and the painter's clip.
-    if (QPaintDevice* device = painter->device())
-        d &= QRect(0, 0, device->width(), device->height());
-    if (painter->hasClipping())
-        d &= world.mapRect(painter->clipBoundingRect()).toAlignedRect();
-    if (d.isEmpty()) {
-        painter->restore();
-        return;
+    // The photo fills the cell, its edges antialiased by the fill itself;
+    // an export takes only the cell's pixels from the prepared photos.
+    const QTransform t = imageTransform();
+    bool invertible = false;
+    const QTransform toPhoto = t.inverted(&invertible);
+    if (invertible) {
+        QPainterPath cell;
+        cell.addRect(m_imageRect);
+        painter->setTransform(t, true);
+        image->paintInside(painter, flags, toPhoto.map(cell));
     }
-    const double f = boundedScale(d.width(), d.height());
-    const QSize size(qMax(1, int(d.width() * f)), qMax(1, int(d.height() * f)));
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter offscreen(&pixmap);
-        offscreen.setRenderHints(painter->renderHints());
-        offscreen.scale(f, f);
-        offscreen.translate(-d.left(), -d.top());
-        offscreen.setTransform(world, true);
-        offscreen.fillRect(m_imageRect, Qt::white);
-        offscreen.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        offscreen.setTransform(imageTransform(), true);
-        image->paint(&offscreen, flags);
-    }
-    painter->setWorldTransform(QTransform());
-    painter->drawPixmap(QRectF(d), pixmap, QRectF(pixmap.rect()));
     painter->restore();
 }
 
