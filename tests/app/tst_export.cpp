@@ -373,8 +373,8 @@ void TestExport::exportRealThemes_data()
 }
 
 // The program's own layouts, exported with no background: the photos come
-// out opaque, and the page around them stays transparent where the format
-// keeps alpha.
+// out in their colours where the canvas shows them, and the page around them
+// stays transparent where the format keeps alpha.
 void TestExport::exportRealThemes()
 {
     QFETCH(QByteArray, themeId);
@@ -398,16 +398,29 @@ void TestExport::exportRealThemes()
 
     const QImage image(path);
     QCOMPARE(image.size(), QSize(600, 400));
-    int transparent = 0;
-    int opaque = 0;
-    for (int y = 0; y < image.height(); y += 5) {
-        for (int x = 0; x < image.width(); x += 5) {
-            const int alpha = qAlpha(image.pixel(x, y));
-            transparent += alpha == 0;
-            opaque += alpha == 255;
-        }
+
+    // Each photo's middle patch shows where the canvas shows it.
+    const QImage screen = PageCompare::screenRender(document, image.size());
+    qint64 shown = 0;
+    for (int i = 0; i < 4; ++i) {
+        const PageCompare::Coverage covered =
+            PageCompare::coverage(screen, image, photoColor(i), 12, 24);
+        shown += covered.shown;
+        if (covered.shown < 100) // buried under the other photos
+            continue;
+        QVERIFY2(covered.share() >= 0.8,
+                 qPrintable(QStringLiteral("photo %1 covers %2 % of its %3 pixels")
+                                .arg(i)
+                                .arg(100 * covered.share(), 0, 'f', 1)
+                                .arg(covered.shown)));
     }
-    QVERIFY(opaque > 0);
+    QVERIFY2(shown > 500, qPrintable(QString::number(shown)));
+
+    int transparent = 0;
+    for (int y = 0; y < image.height(); y += 5) {
+        for (int x = 0; x < image.width(); x += 5)
+            transparent += qAlpha(image.pixel(x, y)) == 0;
+    }
     if (format == QLatin1String("png"))
         QVERIFY(transparent > 0);
     else
