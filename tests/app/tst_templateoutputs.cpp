@@ -42,12 +42,11 @@ const QList<QSize> SolidSizes = {QSize(640, 480), QSize(480, 640), QSize(800, 60
                                  QSize(600, 600)};
 
 // A sound output differs from the canvas only along edges (antialiasing, the
-// screen's smaller photo copies) and by the writer's loss: 40 to 64 dB for
-// PNG, 37 to 42 for JPEG at its default quality, 32 to 35 for the PDF page,
-// whose image the rasteriser resamples at every edge. A page whose frames
-// come out empty scores 8 to 14 dB, a photo stretched out of shape about 18.
-// 25 dB lies clear of both, leaving room for shadows drawn a little
-// differently from the canvas's.
+// screen's smaller photo copies, shadows) and by the writer's loss: 38 to 64
+// dB for PNG, 37 to 42 for JPEG at its default quality, 30 to 36 for the PDF
+// page, whose image the rasteriser resamples at every edge. A page whose
+// frames come out empty scores 8 to 14 dB, a photo stretched out of shape
+// about 18. 25 dB lies clear of both.
 constexpr double MinimumPsnr = 25;
 constexpr double MinimumCoverage = 0.8;
 constexpr int MinimumShownPixels = 200;
