@@ -15,3 +15,6 @@ montavio_need_packages() {
 MONTAVIO_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools qtscript5-dev
     qttools5-dev qttools5-dev-tools libqt5svg5-dev qt5-image-formats-plugins
     desktop-file-utils)
+
+# What only the tests use: pdftoppm rasterises printed pages.
+MONTAVIO_TEST_PACKAGES=(poppler-utils)

@@ -26,6 +26,9 @@ public:
     int imageWidth() const { return m_width; }
     int imageHeight() const { return m_height; }
     QSize imageSize() const { return QSize(m_width, m_height); }
+    // The chosen resolution in dots per inch; 0 for a page in pixels,
+    // which has no physical size.
+    double dotsPerInch() const { return m_resolutionMode ? m_resolution : 0; }
 
     // The stored format names, the last used first.
     static QStringList preferedFormatList();

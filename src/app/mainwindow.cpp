@@ -5,6 +5,7 @@
 #include "bordershadowwidget.h"
 #include "editstylesheetdialog.h"
 #include "exportdialog.h"
+#include "exportfilename.h"
 #include "pageslist.h"
 #include "photolistdelegate.h"
 #include "progressinformationdialog.h"
@@ -374,6 +375,19 @@ void MainWindow::on_actionExport_triggered()
                              Application::imageFolder(), tr("Image (*.%1)").arg(format));
     if (path.isEmpty())
         return;
+    const ExportFileName target(path, format);
+    if (target.suffixAdded() && QFileInfo::exists(target.path())) {
+        Prompt::Request replace;
+        replace.parent = this;
+        replace.icon = QMessageBox::Warning;
+        replace.title = tr("Export");
+        replace.text = tr("%1 already exists.\nDo you want to replace it?")
+                           .arg(QDir::toNativeSeparators(target.path()));
+        replace.buttons = QMessageBox::Yes | QMessageBox::No;
+        replace.defaultButton = QMessageBox::No;
+        if (Prompt::message(replace) != QMessageBox::Yes)
+            return;
+    }
 
     // Rendering and saving run the event loop: a close meanwhile only hides
     // the window until the export is done.
@@ -382,18 +396,23 @@ void MainWindow::on_actionExport_triggered()
                                       tr("Export is in progress..."));
     QString failure;
     if (!image.isNull()) {
+        if (dialog.dotsPerInch() > 0) {
+            const int dotsPerMeter = qRound(dialog.dotsPerInch() / 0.0254);
+            image.setDotsPerMeterX(dotsPerMeter);
+            image.setDotsPerMeterY(dotsPerMeter);
+        }
         ProgressInformationDialog busy(tr("Export"),
                                        tr("Saving file...") + QLatin1Char('\n') + tr("Please, wait."),
                                        this);
         busy.setWindowModality(Qt::WindowModal);
         busy.show();
         QCoreApplication::processEvents();
-        failure = writeImageFile(image, path, format.toLatin1());
+        failure = writeImageFile(image, target.path(), target.format());
         image = QImage();
     }
     if (!failure.isNull()) {
         Prompt::critical(this, tr("Failed to save file"),
-                         tr("Can't write %1").arg(path) + QLatin1Char('\n') + failure);
+                         tr("Can't write %1").arg(target.path()) + QLatin1Char('\n') + failure);
     }
     endPhotoLoading();
 }

@@ -3,6 +3,7 @@
 #include "testmain.h"
 
 #include "appfixture.h"
+#include "pagecompare.h"
 #include "promptscript.h"
 #include "standintheme.h"
 #include "document/theme.h"
@@ -142,6 +143,51 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The format a file holds, by its first bytes.
+QByteArray magicFormat(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    return QByteArray();
+}
+
+quint32 bigEndian(const QByteArray& bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The horizontal resolution a PNG (pHYs chunk) or JPEG (JFIF density) file
+// records, in dots per inch; -1 when it records none.
+double recordedDotsPerInch(const QByteArray& bytes)
+{
+    if (magicFormat(bytes) == "png") {
+        for (int at = 8; at + 8 <= bytes.size();) {
+            const int length = int(bigEndian(bytes, at, 4));
+            if (bytes.mid(at + 4, 4) == "pHYs" && length == 9 && at + 17 <= bytes.size()) {
+                if (quint8(bytes.at(at + 16)) != 1) // not per metre
+                    return -1;
+                return bigEndian(bytes, at + 8, 4) * 0.0254;
+            }
+            at += 12 + length;
+        }
+    } else if (magicFormat(bytes) == "jpeg" && bytes.size() > 16 && bytes.mid(2, 2) == "\xff\xe0"
+               && bytes.mid(6, 5) == QByteArray("JFIF\0", 5)) {
+        const quint32 density = bigEndian(bytes, 14, 2);
+        switch (bytes.at(13)) {
+        case 1:
+            return density;
+        case 2:
+            return density * 2.54;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestExport : public QObject
@@ -159,6 +205,10 @@ private slots:
     void exportRealThemes_data();
     void exportRealThemes();
     void exportAsked();
+    void exportFileName_data();
+    void exportFileName();
+    void addedSuffixAsksBeforeReplacing_data();
+    void addedSuffixAsksBeforeReplacing();
     void exportStops_data();
     void exportStops();
     void failedWriteKeepsOldFile();
@@ -323,8 +373,8 @@ void TestExport::exportRealThemes_data()
 }
 
 // The program's own layouts, exported with no background: the photos come
-// out opaque, and the page around them stays transparent where the format
-// keeps alpha.
+// out in their colours where the canvas shows them, and the page around them
+// stays transparent where the format keeps alpha.
 void TestExport::exportRealThemes()
 {
     QFETCH(QByteArray, themeId);
@@ -348,16 +398,29 @@ void TestExport::exportRealThemes()
 
     const QImage image(path);
     QCOMPARE(image.size(), QSize(600, 400));
-    int transparent = 0;
-    int opaque = 0;
-    for (int y = 0; y < image.height(); y += 5) {
-        for (int x = 0; x < image.width(); x += 5) {
-            const int alpha = qAlpha(image.pixel(x, y));
-            transparent += alpha == 0;
-            opaque += alpha == 255;
-        }
+
+    // Each photo's middle patch shows where the canvas shows it.
+    const QImage screen = PageCompare::screenRender(document, image.size());
+    qint64 shown = 0;
+    for (int i = 0; i < 4; ++i) {
+        const PageCompare::Coverage covered =
+            PageCompare::coverage(screen, image, photoColor(i), 12, 24);
+        shown += covered.shown;
+        if (covered.shown < 100) // buried under the other photos
+            continue;
+        QVERIFY2(covered.share() >= 0.8,
+                 qPrintable(QStringLiteral("photo %1 covers %2 % of its %3 pixels")
+                                .arg(i)
+                                .arg(100 * covered.share(), 0, 'f', 1)
+                                .arg(covered.shown)));
     }
-    QVERIFY(opaque > 0);
+    QVERIFY2(shown > 500, qPrintable(QString::number(shown)));
+
+    int transparent = 0;
+    for (int y = 0; y < image.height(); y += 5) {
+        for (int x = 0; x < image.width(); x += 5)
+            transparent += qAlpha(image.pixel(x, y)) == 0;
+    }
     if (format == QLatin1String("png"))
         QVERIFY(transparent > 0);
     else
@@ -385,6 +448,108 @@ void TestExport::exportAsked()
     QCOMPARE(save.folder, Application::imageFolder());
     QCOMPARE(save.filter, QStringLiteral("Image (*.bmp)"));
     QCOMPARE(QImage(m_dir.filePath(QStringLiteral("asked.bmp"))).size(), QSize(64, 48));
+}
+
+void TestExport::exportFileName_data()
+{
+    QTest::addColumn<QString>("typed");    // in the save dialog
+    QTest::addColumn<QString>("format");   // chosen in the export dialog
+    QTest::addColumn<QString>("dpi");      // typed in the export dialog; empty keeps 300
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("holds");
+    QTest::addColumn<int>("dotsPerInch");
+
+    QTest::newRow("png name, jpg chosen") << "x.png" << "jpg" << "" << "x.png" << QByteArray("png") << 300;
+    QTest::newRow("JPG name, png chosen") << "x.JPG" << "png" << "" << "x.JPG" << QByteArray("jpeg") << 300;
+    QTest::newRow("jpeg name") << "x.jpeg" << "png" << "" << "x.jpeg" << QByteArray("jpeg") << 300;
+    QTest::newRow("no extension, png") << "holiday" << "png" << "" << "holiday.png" << QByteArray("png") << 300;
+    QTest::newRow("no extension, jpg, 150 dpi")
+        << "holiday" << "jpg" << "150" << "holiday.jpg" << QByteArray("jpeg") << 150;
+    QTest::newRow("not an image extension")
+        << "St. Petersburg" << "png" << "" << "St. Petersburg.png" << QByteArray("png") << 300;
+    QTest::newRow("trailing dot") << "holiday." << "jpg" << "" << "holiday.jpg" << QByteArray("jpeg") << 300;
+    QTest::newRow("png at 72 dpi") << "small.png" << "png" << "72" << "small.png" << QByteArray("png") << 72;
+}
+
+// The name typed decides the format when its extension names one; any other
+// name gets the chosen format's suffix. The file records the resolution
+// chosen for the page.
+void TestExport::exportFileName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, format);
+    QFETCH(QString, dpi);
+    QFETCH(QString, written);
+
+    MainWindow* window = newWindow(StandInTheme::Cells, 1, PageSize(PageSize::Inch, QSizeF(2, 3)));
+    const QString folder = m_dir.filePath(QStringLiteral("names-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    PromptScript script;
+    script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
+        fillExport(format, QString())(dialog);
+        if (!dpi.isEmpty()) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("dpiLineEdit"));
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, dpi);
+        }
+    });
+    script.file(folder + QLatin1Char('/') + typed);
+    trigger(window, "actionExport");
+    QCOMPARE(script.asked.size(), 2);
+
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+    const QByteArray bytes = readAll(folder + QLatin1Char('/') + written);
+    QTEST(magicFormat(bytes), "holds");
+    QTEST(qRound(recordedDotsPerInch(bytes)), "dotsPerInch");
+    QImageReader reader(folder + QLatin1Char('/') + written);
+    reader.setDecideFormatFromContent(true);
+    QTEST(reader.format(), "holds");
+    const double inches = dpi.isEmpty() ? 300 : dpi.toDouble();
+    QCOMPARE(reader.size(), QSize(qRound(2 * inches), qRound(3 * inches)));
+}
+
+void TestExport::addedSuffixAsksBeforeReplacing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("replace") << int(QMessageBox::Yes);
+    QTest::newRow("keep") << int(QMessageBox::No);
+}
+
+// The save dialog asked about the name typed, not about the one with the
+// suffix added: a file there is replaced only when the user agrees.
+void TestExport::addedSuffixAsksBeforeReplacing()
+{
+    QFETCH(int, answer);
+
+    MainWindow* window = newWindow(StandInTheme::Cells, 1, PageSize(PageSize::Pixel, QSizeF(64, 48)));
+    const QString folder = m_dir.filePath(QStringLiteral("replace-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString existing = folder + QStringLiteral("/holiday.png");
+    {
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older picture");
+    }
+    PromptScript script;
+    script.dialog(QDialog::Accepted, fillExport(QStringLiteral("png"), QString()))
+        .file(folder + QStringLiteral("/holiday"))
+        .button(QMessageBox::StandardButton(answer));
+    trigger(window, "actionExport");
+
+    QCOMPARE(script.kinds(), (QList<int>{Prompt::Request::Dialog, Prompt::Request::SaveFile,
+                                         Prompt::Request::Message}));
+    const Prompt::Request& question = script.asked.at(2);
+    QCOMPARE(question.parent, window);
+    QCOMPARE(question.icon, QMessageBox::Warning);
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::No);
+    QVERIFY2(question.text.contains(QDir::toNativeSeparators(existing)), qPrintable(question.text));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("holiday.png")});
+    if (answer == QMessageBox::Yes)
+        QCOMPARE(QImage(existing).size(), QSize(64, 48));
+    else
+        QCOMPARE(readAll(existing), QByteArray("an older picture"));
 }
 
 void TestExport::exportStops_data()
