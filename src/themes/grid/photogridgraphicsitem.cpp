@@ -464,10 +464,7 @@ void PhotoGridGraphicsItem::paintImage(QPainter* painter, bool)
     if (!image || m_imageRect.isEmpty())
         return;
     painter->save();
-    const QTransform world = painter->worldTransform();
     const int flags = renderFlags();
-    // On screen the photo is drawn straight into the painter; the offscreen
-    // copy is only for export.
     if ((flags & Scene::FastRender) || !(flags & Scene::FinalRender)) {
         const QTransform t = imageTransform();
         // A photo not turned in its cell shows a rectangle of itself, drawn
