@@ -56,7 +56,7 @@
         <translation>Fehler beim Öffnen</translation>
     </message>
     <message>
-        <source>Can't open file %1</source>
+        <source>Can&apos;t open file %1</source>
         <comment>message box content</comment>
         <translation>Die Datei %1 kann nicht geöffnet werden.</translation>
     </message>
@@ -77,6 +77,24 @@
     <message>
         <source>Changing theme to %1</source>
         <translation>Thema ändern zu %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiteres</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Missing photos</source>
+        <translation>Fehlende Fotos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photo(s) of this collage could not be found or read:</source>
+        <translation>
+            <numerusform>%n Foto dieser Collage wurde nicht gefunden oder konnte nicht gelesen werden:</numerusform>
+            <numerusform>%n Fotos dieser Collage wurden nicht gefunden oder konnten nicht gelesen werden:</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -104,6 +122,22 @@
     <message>
         <source>Select background image</source>
         <translation>Hintergrundbild wählen</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Solid color</source>
+        <translation>Einfarbig</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
     </message>
 </context>
 <context>
@@ -451,11 +485,11 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
         <translation>Die Datei konnte nicht gespeichert werden</translation>
     </message>
     <message>
-        <source>Can't open %1</source>
+        <source>Can&apos;t open %1</source>
         <translation>%1 kann nicht geöffnet werden</translation>
     </message>
     <message>
-        <source>Can't write %1</source>
+        <source>Can&apos;t write %1</source>
         <translation>%1 kann nicht geschrieben werden</translation>
     </message>
     <message>
@@ -468,11 +502,11 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
         <translation>Möchten Sie die Änderungen an diesem Dokument speichern?</translation>
     </message>
     <message>
-        <source>Do you want to save the changes you made in the document "%1" ?</source>
+        <source>Do you want to save the changes you made in the document &quot;%1&quot; ?</source>
         <translation>Möchten Sie die Änderungen am Dokument „%1“ speichern?</translation>
     </message>
     <message>
-        <source>Your changes will be lost if you don't save them.</source>
+        <source>Your changes will be lost if you don&apos;t save them.</source>
         <translation>Ihre Änderungen gehen verloren, wenn Sie sie nicht speichern.</translation>
     </message>
     <message>
@@ -514,7 +548,7 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
         <translation>Das Bild ist zu groß</translation>
     </message>
     <message>
-        <source>Can't allocate image buffer</source>
+        <source>Can&apos;t allocate image buffer</source>
         <comment>message box content</comment>
         <translation>Der Bildspeicher kann nicht angelegt werden</translation>
     </message>
@@ -523,7 +557,7 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
         <translation>Thema ändern</translation>
     </message>
     <message>
-        <source>The theme "%1" is not available. Nothing was changed.</source>
+        <source>The theme &quot;%1&quot; is not available. Nothing was changed.</source>
         <translation>Das Thema „%1“ ist nicht verfügbar. Es wurde nichts geändert.</translation>
     </message>
     <message>
@@ -533,7 +567,9 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
     <message numerus="yes">
         <source>%n photo(s) could no longer be read and came from a lower-resolution copy:</source>
         <translation>
-            <numerusform>%n Foto konnte nicht mehr gelesen werden und stammt aus einer Kopie mit geringerer Auflösung:</numerusform><numerusform>%n Fotos konnten nicht mehr gelesen werden und stammen aus Kopien mit geringerer Auflösung:</numerusform></translation>
+            <numerusform>%n Foto konnte nicht mehr gelesen werden und stammt aus einer Kopie mit geringerer Auflösung:</numerusform>
+            <numerusform>%n Fotos konnten nicht mehr gelesen werden und stammen aus Kopien mit geringerer Auflösung:</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 already exists.
@@ -616,12 +652,12 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>PageSizeModel</name>
     <message>
-        <source>2" x 3" Wallet (Small)</source>
-        <translation>2" x 3" Brieftasche (klein)</translation>
+        <source>2&quot; x 3&quot; Wallet (Small)</source>
+        <translation>2&quot; x 3&quot; Brieftasche (klein)</translation>
     </message>
     <message>
-        <source>2.5" x 3.5" Wallet</source>
-        <translation>2,5" x 3,5" Brieftasche</translation>
+        <source>2.5&quot; x 3.5&quot; Wallet</source>
+        <translation>2,5&quot; x 3,5&quot; Brieftasche</translation>
     </message>
     <message>
         <source>iPhone Retina Screen</source>
@@ -640,12 +676,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>iPad-Bildschirm</translation>
     </message>
     <message>
-        <source>4" x 6" Postcard</source>
-        <translation>4" x 6" Postkarte</translation>
+        <source>4&quot; x 6&quot; Postcard</source>
+        <translation>4&quot; x 6&quot; Postkarte</translation>
     </message>
     <message>
-        <source>20" x 30" Poster</source>
-        <translation>20" x 30" Poster</translation>
+        <source>20&quot; x 30&quot; Poster</source>
+        <translation>20&quot; x 30&quot; Poster</translation>
     </message>
     <message>
         <source>Custom page...</source>
@@ -710,6 +746,21 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>PhotoGridControlWidget</name>
+    <message>
+        <source>Arrange</source>
+        <translation>Anordnen</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>Abstand:</translation>
+    </message>
+    <message>
+        <source>Rearrange</source>
+        <translation>Neu anordnen</translation>
+    </message>
+</context>
+<context>
     <name>PhotoGridTheme</name>
     <message>
         <source>Changing spacing</source>
@@ -726,21 +777,6 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Placing image</source>
         <translation>Bild platzieren</translation>
-    </message>
-    <message>
-        <source>Rearrange</source>
-        <translation>Neu anordnen</translation>
-    </message>
-</context>
-<context>
-    <name>PhotoGridControlWidget</name>
-    <message>
-        <source>Arrange</source>
-        <translation>Anordnen</translation>
-    </message>
-    <message>
-        <source>Spacing:</source>
-        <translation>Abstand:</translation>
     </message>
     <message>
         <source>Rearrange</source>
@@ -904,7 +940,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Weiterleitung an eine nicht unterstützte Adresse</translation>
     </message>
     <message>
-        <source>Can't check for update: </source>
+        <source>Can&apos;t check for update: </source>
         <translation>Suche nach Aktualisierungen nicht möglich: </translation>
     </message>
     <message>
@@ -913,7 +949,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Versionsinformationen konnten nicht gelesen werden.</translation>
     </message>
     <message>
-        <source>Can't open file: %1</source>
+        <source>Can&apos;t open file: %1</source>
         <translation>Die Datei kann nicht geöffnet werden: %1</translation>
     </message>
     <message>
@@ -921,7 +957,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Download ist größer als angekündigt</translation>
     </message>
     <message>
-        <source>Can't get update: %1</source>
+        <source>Can&apos;t get update: %1</source>
         <translation>Die Aktualisierung kann nicht geladen werden: %1</translation>
     </message>
     <message>
@@ -929,9 +965,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Download ist leer</translation>
     </message>
     <message>
-        <source>Can't install update</source>
+        <source>Can&apos;t install update</source>
         <comment>Updater error message</comment>
         <translation>Die Aktualisierung kann nicht installiert werden</translation>
+    </message>
+    <message>
+        <source>The update feed is too large</source>
+        <translation>Die Aktualisierungsliste ist zu groß</translation>
+    </message>
+    <message>
+        <source>The server stopped sending</source>
+        <translation>Der Server sendet nicht mehr</translation>
     </message>
 </context>
 <context>
@@ -1007,7 +1051,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Zu Brevantis</translation>
     </message>
     <message>
-        <source>Visit developer's website</source>
+        <source>Visit developer&apos;s website</source>
         <translation>Die Website des Entwicklers besuchen</translation>
     </message>
     <message>
