@@ -376,18 +376,10 @@ void MainWindow::on_actionExport_triggered()
     if (path.isEmpty())
         return;
     const ExportFileName target(path, format);
-    if (target.suffixAdded() && QFileInfo::exists(target.path())) {
-        Prompt::Request replace;
-        replace.parent = this;
-        replace.icon = QMessageBox::Warning;
-        replace.title = tr("Export");
-        replace.text = tr("%1 already exists.\nDo you want to replace it?")
-                           .arg(QDir::toNativeSeparators(target.path()));
-        replace.buttons = QMessageBox::Yes | QMessageBox::No;
-        replace.defaultButton = QMessageBox::No;
-        if (Prompt::message(replace) != QMessageBox::Yes)
-            return;
-    }
+    // The dialog asked about the name as typed, not with the suffix added.
+    if (target.suffixAdded() && QFileInfo::exists(target.path())
+        && !confirmReplace(target.path(), tr("Export")))
+        return;
 
     // Rendering and saving run the event loop: a close meanwhile only hides
     // the window until the export is done.
@@ -537,7 +529,7 @@ QString MainWindow::getSaveFilePath()
         const QFileInfo typed(path);
         if (!typed.fileName().contains(QLatin1Char('.'))) {
             path += QStringLiteral(".bvc");
-            if (QFileInfo::exists(path) && !confirmReplace(path))
+            if (QFileInfo::exists(path) && !confirmReplace(path, tr("Save collage as", "Dialog title")))
                 continue;
         }
         MainWindow* other = Application::instance()->windowForPath(path);
@@ -551,13 +543,13 @@ QString MainWindow::getSaveFilePath()
     }
 }
 
-bool MainWindow::confirmReplace(const QString& path)
+bool MainWindow::confirmReplace(const QString& path, const QString& title)
 {
     Prompt::Request question;
     question.parent = this;
     question.windowModal = true;
     question.icon = QMessageBox::Warning;
-    question.title = tr("Save collage as", "Dialog title");
+    question.title = title;
     question.text = tr("%1 already exists.\nDo you want to replace it?")
                         .arg(QFileInfo(path).fileName());
     question.buttons = QMessageBox::Yes | QMessageBox::No;

@@ -76,7 +76,7 @@ private slots:
 private:
     QUndoStack* undoStack() const;
     // Asks whether an existing file may be replaced.
-    bool confirmReplace(const QString& path);
+    bool confirmReplace(const QString& path, const QString& title);
 
     Ui::MainWindow* m_ui;
     Document* m_document;

@@ -544,7 +544,7 @@ void TestExport::addedSuffixAsksBeforeReplacing()
     QCOMPARE(question.icon, QMessageBox::Warning);
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.defaultButton, QMessageBox::No);
-    QVERIFY2(question.text.contains(QDir::toNativeSeparators(existing)), qPrintable(question.text));
+    QVERIFY2(question.text.contains(QFileInfo(existing).fileName()), qPrintable(question.text));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("holiday.png")});
     if (answer == QMessageBox::Yes)
         QCOMPARE(QImage(existing).size(), QSize(64, 48));
