@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "benchsupport.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ namespace {
 // again Photo Drop's of as many photos.
 constexpr double FrameMs = 16;
 constexpr double MaxRatioToPhotoDrop = 1.5;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 QList<QUrl> makePhotos(const QTemporaryDir& dir, int count)
 {
@@ -106,15 +101,14 @@ double photoDropFastRepaint(const QList<QUrl>& urls, int runs, QImage& target)
         fast << renderOnce(scene, target);
     scene->unlockFastRender();
     delete scene;
-    return median(fast);
+    return bench::median(fast);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     int runs = 5;
     // Final quality decodes every photo in full; it can be left out.
@@ -189,18 +183,18 @@ int main(int argc, char** argv)
                   Qt::NoButton);
         delete scene;
     }
-    const double mosaicFast = median(fast);
+    const double mosaicFast = bench::median(fast);
     const double photoDropFast = photoDropFastRepaint(urls, runs, target);
     const double ratio = mosaicFast / photoDropFast;
-    const double panFast = median(panRepaint);
+    const double panFast = bench::median(panRepaint);
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
-    std::printf("build the layer             %8.2f\n", median(build));
+    std::printf("build the layer             %8.2f\n", bench::median(build));
     std::printf("repaint 1600x1000, fast     %8.2f   target <= %.0f ms: %s\n", mosaicFast,
                 FrameMs, verdict(mosaicFast <= FrameMs));
-    std::printf("repaint 1600x1000, screen   %8.2f\n", median(screen));
-    std::printf("repaint 1600x1000, final    %8.2f\n", median(final));
-    std::printf("  of which page without cells %8.2f\n", median(empty));
-    std::printf("pan step (event)            %8.3f\n", median(pan));
+    std::printf("repaint 1600x1000, screen   %8.2f\n", bench::median(screen));
+    std::printf("repaint 1600x1000, final    %8.2f\n", bench::median(final));
+    std::printf("  of which page without cells %8.2f\n", bench::median(empty));
+    std::printf("pan step (event)            %8.3f\n", bench::median(pan));
     std::printf("pan step repaint, fast      %8.2f   target <= %.0f ms: %s\n", panFast, FrameMs,
                 verdict(panFast <= FrameMs));
     std::printf("Photo Drop, same %d photos, repaint 1600x1000, fast %8.2f\n", int(urls.size()),

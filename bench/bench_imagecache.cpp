@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "benchsupport.h"
 
 namespace {
 
@@ -57,27 +58,6 @@ QImage decode(const QString& path)
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     return reader.read();
-}
-
-// Resident and peak resident memory of this process in KiB.
-qint64 statusField(const char* name)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
 }
 
 struct Range
@@ -116,14 +96,6 @@ Range ratio(const QList<double>& a, const QList<double>& b)
     for (int i = 0; i < a.size(); ++i)
         values << a.at(i) / b.at(i);
     return range(values);
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 void setThreads(int threads)
@@ -335,12 +307,12 @@ void benchPage(const char* number, const char* kind, const QStringList& paths, i
             timer.start();
             decodeAll();
             limits << timer.nsecsElapsed() / 1e9;
-            resetPeak();
-            const qint64 before = statusField("VmRSS");
+            bench::resetPeakMemory();
+            const qint64 before = bench::memoryKiB("VmRSS");
             timer.restart();
             page = renderPage(&document, pageSize);
             pages << timer.nsecsElapsed() / 1e9;
-            pagePeakMiB = qMax(pagePeakMiB, (statusField("VmHWM") - before) / 1024);
+            pagePeakMiB = qMax(pagePeakMiB, (bench::memoryKiB("VmHWM") - before) / 1024);
         }
         std::printf("  %d thread(s): page %s, decode limit (%d full decodes) %s\n", threads,
                     qPrintable(range(pages).text("s")), count, qPrintable(range(limits).text("s")));
@@ -407,14 +379,14 @@ void benchCache(const QStringList& paths, int runs, int allThreads)
             QList<QUrl> urls;
             for (const QString& path : paths)
                 urls << freshUrl(path, QString::number(++tag));
-            resetPeak();
-            const qint64 before = statusField("VmRSS");
+            bench::resetPeakMemory();
+            const qint64 before = bench::memoryKiB("VmRSS");
             timer.restart();
             QFuture<QUrl> future = cache->concurrentAppendImages(urls);
             future.waitForFinished();
             loads << timer.nsecsElapsed() / 1e9;
-            const qint64 peak = statusField("VmHWM") - before;
-            const qint64 kept = statusField("VmRSS") - before;
+            const qint64 peak = bench::memoryKiB("VmHWM") - before;
+            const qint64 kept = bench::memoryKiB("VmRSS") - before;
             perThreadMiB = qMax(perThreadMiB, (peak - kept) / 1024.0 / threads);
             if (future.resultCount() != count)
                 std::printf("  (only %d of %d loaded)\n", future.resultCount(), count);
@@ -494,8 +466,7 @@ void warmFiles(const QStringList& paths)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int count = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 20;
@@ -508,7 +479,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Load average before: %s; %d cores; %d runs per figure\n",
-                qPrintable(loadAverage()), allThreads, runs);
+                qPrintable(bench::loadAverage()), allThreads, runs);
     std::printf("Writing %d photos of 6000x4000...\n", count);
     std::fflush(stdout);
     QStringList paths;
@@ -542,6 +513,6 @@ int main(int argc, char** argv)
             decode(paths.first()), ImageSource::cache()->weightLimit()));
         std::printf("\n5. Pyramid pixels kept per 24 MP photo: %.2f MiB\n", bytes24 / 1048576.0);
     }
-    std::printf("\nLoad average after: %s\n", qPrintable(loadAverage()));
+    std::printf("\nLoad average after: %s\n", qPrintable(bench::loadAverage()));
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include "benchsupport.h"
 
 namespace {
 
@@ -46,18 +47,6 @@ double readMs(const QByteArray& bytes, int* rows)
     return ms;
 }
 
-qint64 residentKiB()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // Allowed growth of the time per photo from the smallest to the largest
 // count; noise stays well inside it, a quadratic read goes far beyond.
 constexpr double MaxPerPhotoGrowth = 2.0;
@@ -66,7 +55,7 @@ constexpr double MaxPerPhotoGrowth = 2.0;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QGuiApplication app(argc, argv);
     const int largest = argc > 1 ? qMax(1000, atoi(argv[1])) : 32000;
 
@@ -113,7 +102,7 @@ int main(int argc, char** argv)
         }
     }
     for (qint32 rotation : {0, 1}) {
-        const qint64 before = residentKiB();
+        const qint64 before = bench::memoryKiB("VmRSS");
         int rows = 0;
         const double ms = readMs(listRecord(photos, rotation), &rows);
         int cached = 0;
@@ -121,7 +110,7 @@ int main(int argc, char** argv)
             cached += ImageSource::cache()->isCached(url) ? 1 : 0;
         std::printf("  rotation %d: read %8.1f ms, resident +%6lld KiB, photos decoded %d of %d"
                     "   target 0 decoded: %s\n",
-                    rotation, ms, (long long)(residentKiB() - before), cached, rows,
+                    rotation, ms, (long long)(bench::memoryKiB("VmRSS") - before), cached, rows,
                     cached == 0 ? "met" : "MISSED");
     }
     return 0;

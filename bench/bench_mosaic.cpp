@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "benchsupport.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ void readList(Document& document, const QByteArray& bytes)
     QDataStream in(bytes);
     in.setVersion(Document::StreamVersion);
     in >> *document.imageList();
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 struct Figures
@@ -141,8 +136,7 @@ double growth(const QList<double>& figures, int i)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     registerBuiltinThemes();
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
@@ -165,9 +159,9 @@ int main(int argc, char** argv)
                 b << f.batch;
                 r << f.rebuild;
             }
-            one[t] << median(o);
-            batch[t] << median(b);
-            rebuild[t] << median(r);
+            one[t] << bench::median(o);
+            batch[t] << bench::median(b);
+            rebuild[t] << bench::median(r);
         }
         std::printf("%6d %9.2f / %9.2f %9.2f / %9.2f %9.2f / %9.2f\n", counts.at(c), one[0].at(c),
                     one[1].at(c), batch[0].at(c), batch[1].at(c), rebuild[0].at(c),
@@ -188,6 +182,6 @@ int main(int argc, char** argv)
             read[t] << readCollage(bytes);
     }
     std::printf("read a collage naming 16000 photos (%d KB): %.1f / %.1f ms; target <= 500 ms\n",
-                int(bytes.size() / 1024), median(read[0]), median(read[1]));
+                int(bytes.size() / 1024), bench::median(read[0]), bench::median(read[1]));
     return 0;
 }

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
+#include "benchsupport.h"
 
 namespace {
 
@@ -115,18 +116,6 @@ bool writeCollage(const QString& path, const QByteArray& themeId, const QStringL
     return out.status() == QDataStream::Ok;
 }
 
-qint64 peakResidentKiB()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // Child: open one collage, print "milliseconds peak-KiB".
 int childOpen(const QString& collage)
 {
@@ -140,7 +129,7 @@ int childOpen(const QString& collage)
         return 3;
     QCoreApplication::processEvents();
     window->grab();
-    std::printf("%.1f %lld\n", timer.nsecsElapsed() / 1e6, (long long)peakResidentKiB());
+    std::printf("%.1f %lld\n", timer.nsecsElapsed() / 1e6, (long long)bench::memoryKiB("VmHWM"));
     return 0;
 }
 
@@ -157,7 +146,7 @@ int childDecode(const QString& dir, int n)
         if (image.isNull())
             std::fprintf(stderr, "cannot decode %s\n", qPrintable(path));
     });
-    std::printf("%.1f %lld\n", timer.nsecsElapsed() / 1e6, (long long)peakResidentKiB());
+    std::printf("%.1f %lld\n", timer.nsecsElapsed() / 1e6, (long long)bench::memoryKiB("VmHWM"));
     return 0;
 }
 
@@ -183,20 +172,11 @@ Figure runChild(const QStringList& arguments, int threads)
     return figure;
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll().trimmed());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     // Settings and caches of the program stay out of the user's home.
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("MONTAVIO_BENCH_HOME")) {
@@ -261,7 +241,7 @@ int main(int argc, char** argv)
     std::printf("Opening a collage of N photos of %dx%d (%d distinct JPEG files), %d cores\n",
                 PhotoSize.width(), PhotoSize.height(), DistinctPhotos, cores);
     std::printf("files ready in %.1f s in %s; load average before: %s\n",
-                setup.nsecsElapsed() / 1e9, qPrintable(folder), qPrintable(loadAverage()));
+                setup.nsecsElapsed() / 1e9, qPrintable(folder), qPrintable(bench::loadAverage()));
     std::printf("open: read, decode, window built and painted; decode: the files whole in parallel\n"
                 "on all cores; ratio = open / decode. Target: ratio <= 1.0 at N = 100 and 1000 on\n"
                 "all cores; peak memory no higher than before.\n\n");
@@ -282,6 +262,6 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::printf("\nload average after: %s\n", qPrintable(loadAverage()));
+    std::printf("\nload average after: %s\n", qPrintable(bench::loadAverage()));
     return 0;
 }

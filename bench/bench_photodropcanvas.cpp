@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "benchsupport.h"
 
 namespace {
 
@@ -147,8 +148,7 @@ Figures measure(const QList<QUrl>& urls)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     const int largest = argc > 1 ? std::max(10, atoi(argv[1])) : 5000;
     QTemporaryDir dir;

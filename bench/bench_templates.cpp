@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include "benchsupport.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ double paintAll(TemplatesModel* model)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     initMontavioResources();
     registerBuiltinThemes();
