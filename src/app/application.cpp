@@ -35,6 +35,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QTranslator>
@@ -254,6 +255,12 @@ bool Application::openFile(const QString& filePath)
         registerRecent(path);
         return true;
     }
+    // Loading runs the event loop: a second request for the same file
+    // meanwhile is answered by the window the first one brings.
+    if (m_opening.contains(path))
+        return false;
+    m_opening.insert(path);
+    const auto opened = qScopeGuard([this, path] { m_opening.remove(path); });
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

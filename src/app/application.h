@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 class AppTracker;
@@ -116,6 +117,7 @@ private:
     QStringList m_recentFiles;
     int m_recentsLimit = 10;
     QHash<QString, MainWindow*> m_windows; // not owned
+    QSet<QString> m_opening; // paths read and loading, their window not built yet
     QPointer<QWidget> m_welcome;           // the welcome window, made on first use
     QMenuBar* m_defaultMenuBar = nullptr;
     QWidget* m_about = nullptr;

@@ -445,14 +445,18 @@ void TestApplication::windowAfterLoading()
     AppFixture::PoolBlocker blocker;
     bool windowWhileLoading = true;
     bool boxUp = false;
+    bool secondOpen = true;
     QTimer::singleShot(0, this, [&] {
         windowWhileLoading = app->windowForPath(path) || !app->documentWindows().isEmpty();
         boxUp = AppFixture::loadingDialog();
         blocker.release();
+        // The same file asked for again (an open-document event) while it loads.
+        secondOpen = app->openFile(path);
     });
     QVERIFY(app->openFile(path));
     QVERIFY(boxUp);
     QVERIFY(!windowWhileLoading);
+    QVERIFY(!secondOpen);
     MainWindow* window = app->windowForPath(path);
     QVERIFY(window);
     QVERIFY(window->isVisible());
