@@ -429,7 +429,7 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool
     const QRectF region = neededRegion(request);
     if (region.isEmpty())
         return result;
-    const Decoded decoded = decode(request.url, fixedShare, share, region);
+    Decoded decoded = decode(request.url, fixedShare, share, region);
     QPointF origin;
     // A file whose pixel size changed since it was loaded (turned or cut by
     // an editor) is no longer the picture the document shows: stretched
@@ -447,6 +447,9 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool
         span = request.photoSize;
         result.lowResolution = !source.isNull();
     }
+    // Only source holds the decoded pixels now: they go as soon as a
+    // prescaled copy replaces them.
+    decoded.image = QImage();
     if (source.isNull())
         return result;
     source = PhotoRenderer::prepareSource(source, span, request.toDevice, density);

@@ -651,7 +651,7 @@ void TestImageCache::finalRenderingOfAChangedFile()
     QCOMPARE(cache->originalSize(url), QSize(64, 48));
 
     const ImageCache::FinalImage rendered =
-        cache->renderFinal({url, QSize(64, 48), placement, rect}, false);
+        cache->renderFinal({url, QSize(64, 48), placement, rect, QRectF()}, false);
     QVERIFY(rendered.lowResolution);
     QCOMPARE(rendered.image, image);
 }
@@ -726,7 +726,8 @@ void TestImageCache::batchHandsOutWhatItPrepared()
     batch.prepare();
     QVERIFY(!batch.isCollecting());
     ImageCache::FinalRequest request{m_gradient, QSize(320, 240), moved,
-                                     PhotoRenderer::deviceBounds(QSizeF(320, 240), moved)};
+                                     PhotoRenderer::deviceBounds(QSizeF(320, 240), moved),
+                                     QRectF()};
     QVERIFY(batch.take(request, &image));
     QCOMPARE(image, movedAlone);
     request.toDevice = placement;
