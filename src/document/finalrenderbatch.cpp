@@ -45,7 +45,18 @@ bool wholePixelMove(const QTransform& a, const QTransform& b, QPoint* move)
 bool sameRequest(const ImageCache::FinalRequest& a, const ImageCache::FinalRequest& b)
 {
     return a.url == b.url && a.photoSize == b.photoSize && a.toDevice == b.toDevice
-           && a.rect == b.rect;
+           && a.rect == b.rect && a.part == b.part;
+}
+
+// Whether what a shows of its photo includes what b shows.
+bool showsAllOf(const ImageCache::FinalRequest& a, const ImageCache::FinalRequest& b)
+{
+    if (a.part.isNull())
+        return true;
+    const QSizeF size(b.photoSize);
+    const QRectF whole(QPointF(-size.width() / 2, -size.height() / 2), size);
+    const QRectF wanted = b.part.isNull() ? whole : b.part & whole;
+    return (a.part & whole).contains(wanted);
 }
 
 } // namespace
@@ -171,7 +182,7 @@ bool FinalRenderBatch::take(const ImageCache::FinalRequest& request, QImage* ima
         if (!wholePixelMove(prepared.request.toDevice, request.toDevice, &move))
             continue;
         const QRect wanted = request.rect.translated(-move);
-        if (!prepared.request.rect.contains(wanted))
+        if (!prepared.request.rect.contains(wanted) || !showsAllOf(prepared.request, request))
             continue;
         finish(i);
         if (prepared.image.isNull())

@@ -86,6 +86,26 @@ bool fitsImage(double width, double height)
     return qMax(width, 1.0) * qMax(height, 1.0) * 4 <= double(std::numeric_limits<int>::max());
 }
 
+// The file pixels of region on whole pixels of a decode at 1/divisor: at
+// least one of them, none beyond the last (partial) one.
+QRect alignedClip(const QRectF& region, const QSize& fileSize, int divisor)
+{
+    const int columns = (fileSize.width() + divisor - 1) / divisor;
+    const int rows = (fileSize.height() + divisor - 1) / divisor;
+    const auto first = [divisor](double edge, int count) {
+        return qBound(0, int(std::floor(edge / divisor)), count - 1);
+    };
+    const auto last = [divisor](double edge, int count) {
+        return qBound(1, int(std::ceil(edge / divisor)), count);
+    };
+    const int left = first(region.left(), columns);
+    const int top = first(region.top(), rows);
+    const int right = std::max(left + 1, last(region.right(), columns));
+    const int bottom = std::max(top + 1, last(region.bottom(), rows));
+    return QRect(left * divisor, top * divisor, (right - left) * divisor,
+                 (bottom - top) * divisor);
+}
+
 double fixedShare(const QSize&, double share)
 {
     return share;
@@ -264,7 +284,8 @@ ImageCache::~ImageCache()
     }
 }
 
-ImageCache::Decoded ImageCache::decode(const QUrl& url, ShareForSize share, double argument)
+ImageCache::Decoded ImageCache::decode(const QUrl& url, ShareForSize share, double argument,
+                                       const QRectF& region)
 {
     Decoded decoded;
     QFile file;
@@ -283,6 +304,27 @@ ImageCache::Decoded ImageCache::decode(const QUrl& url, ShareForSize share, doub
         while (divisor < 8 && 1.0 / (2 * divisor) >= keep && fileSize.width() / (2 * divisor) > 0
                && fileSize.height() / (2 * divisor) > 0)
             divisor *= 2;
+        if (!region.isNull()) {
+            // Only the reduced pixels under region, the clip on whole reduced
+            // pixels: the reader then decodes at exactly 1/divisor, keeps the
+            // clip's columns and stops below its last row. A partial last
+            // pixel of a side counts as whole.
+            const QRect clip = alignedClip(region, fileSize, divisor);
+            reader.setClipRect(clip);
+            if (divisor > 1)
+                reader.setScaledSize(clip.size() / divisor);
+            countDecode();
+            decoded.image = reader.read();
+            if (decoded.image.isNull())
+                return decoded;
+            // A reader that ignored the clip: the whole file instead.
+            if (decoded.image.size() != clip.size() / divisor)
+                return decode(url, share, argument);
+            decoded.fileSize = fileSize;
+            decoded.coverage = clip.size();
+            decoded.origin = clip.topLeft();
+            return decoded;
+        }
         // Asked for the whole reduced pixels only: the reader then decodes at
         // exactly 1/divisor and stretches the last partial pixel's share.
         if (divisor > 1)
@@ -322,7 +364,7 @@ QSize ImageCache::headerSize(const QUrl& url)
 
 bool ImageCache::imageForTransform(const QUrl& url, const QTransform& deviceTransform,
                                    int renderFlags, QImage* image, QTransform* imageTransform,
-                                   const QRectF& visibleRect)
+                                   const QRectF& visibleRect, const QRectF& photoPart)
 {
     if (!(renderFlags & FinalRender))
         return imageForFactor(url, Factor(deviceTransform), renderFlags, image, imageTransform);
@@ -334,6 +376,7 @@ bool ImageCache::imageForTransform(const QUrl& url, const QTransform& deviceTran
     request.rect = PhotoRenderer::deviceBounds(request.photoSize, deviceTransform);
     if (!visibleRect.isNull())
         request.rect &= visibleRect.toAlignedRect();
+    request.part = photoPart;
     // The image's centre sits on the rectangle's centre, so drawing it back
     // is a whole-pixel move.
     const QPointF centre(request.rect.x() + request.rect.width() / 2.0,
@@ -383,13 +426,18 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool
     }
     const double density = PhotoRenderer::neededDensity(PhotoRenderer::fineDetail(copy));
     const double share = PhotoRenderer::neededShare(request.toDevice, density);
-    const Decoded decoded = decode(request.url, fixedShare, share);
+    const QRectF region = neededRegion(request);
+    if (region.isEmpty())
+        return result;
+    Decoded decoded = decode(request.url, fixedShare, share, region);
+    QPointF origin;
     // A file whose pixel size changed since it was loaded (turned or cut by
     // an editor) is no longer the picture the document shows: stretched
     // onto the size the document knows, it would come out distorted.
     if (!decoded.image.isNull() && decoded.fileSize == request.photoSize) {
         span = decoded.coverage;
         source = decoded.image;
+        origin = decoded.origin;
     } else {
         // Gone, broken or changed: the best copy the screen has.
         QMutexLocker locker(&m_dataMutex);
@@ -399,12 +447,29 @@ ImageCache::FinalImage ImageCache::renderFinal(const FinalRequest& request, bool
         span = request.photoSize;
         result.lowResolution = !source.isNull();
     }
+    // Only source holds the decoded pixels now: they go as soon as a
+    // prescaled copy replaces them.
+    decoded.image = QImage();
     if (source.isNull())
         return result;
     source = PhotoRenderer::prepareSource(source, span, request.toDevice, density);
-    result.image = PhotoRenderer(source, span, request.photoSize, request.toDevice)
+    result.image = PhotoRenderer(source, span, request.photoSize, request.toDevice, origin)
                        .render(request.rect, parallel);
     return result;
+}
+
+QRectF ImageCache::neededRegion(const FinalRequest& request)
+{
+    const QSizeF size(request.photoSize);
+    const QPointF corner(-size.width() / 2, -size.height() / 2);
+    QRectF shown(corner, size);
+    if (!request.part.isNull())
+        shown &= request.part;
+    bool invertible = false;
+    const QTransform fromDevice = request.toDevice.inverted(&invertible);
+    if (invertible)
+        shown &= fromDevice.mapRect(QRectF(request.rect));
+    return shown.translated(-corner);
 }
 
 bool ImageCache::imageForFactor(const QUrl& url, const Factor& factor, int renderFlags,

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -83,6 +84,7 @@ public:
         QSize photoSize;     // the size the document knows
         QTransform toDevice; // the photo's centred coordinates -> device pixels
         QRect rect;          // the device pixels wanted
+        QRectF part;         // what shows of the photo, in its centred coordinates; null: all
     };
 
     // The device pixels of a request. lowResolution: the file no longer
@@ -102,9 +104,13 @@ public:
     // A final rendering covers only the device pixels of visibleRect (all
     // the photo's when it is null), each exactly: drawn back through the
     // inverse of imageTransform, the image lands on whole device pixels.
+    // Only what the device shows of the photo is decoded: the part of it
+    // under those pixels, and within photoPart (the photo's centred
+    // coordinates) when that is given; pixels beyond it may stay empty.
     bool imageForTransform(const QUrl& url, const QTransform& deviceTransform, int renderFlags,
                            QImage* image, QTransform* imageTransform,
-                           const QRectF& visibleRect = QRectF());
+                           const QRectF& visibleRect = QRectF(),
+                           const QRectF& photoPart = QRectF());
     // Renders one photo for a final rendering; thread-safe. parallel splits
     // the rows over the global pool: only for a caller outside the pool,
     // whose threads would otherwise wait for each other.
@@ -147,19 +153,24 @@ private:
     Table::iterator readImage(QMutexLocker& locker, const QUrl& url, QImage image);
     static bool loadImageFunction(const QUrl& url);
 
-    // A decoded file and the part of the file it covers, in file pixels: a
-    // reduced decode of a side that is not a multiple of the reduction
-    // covers a little more than the file.
+    // A decoded file and the part of the file it covers, in file pixels,
+    // from origin: a reduced decode of a side that is not a multiple of the
+    // reduction covers a little more than the file.
     struct Decoded
     {
         QImage image;
         QSize fileSize;
         QSizeF coverage;
+        QPointF origin;
     };
     // share(file size) is the least share of the file's resolution to keep;
-    // JPEG files are then decoded at an exact half, quarter or eighth.
+    // JPEG files are then decoded at an exact half, quarter or eighth, and
+    // only as much of them as covers region (file pixels) when it is given.
     using ShareForSize = double (*)(const QSize& fileSize, double argument);
-    static Decoded decode(const QUrl& url, ShareForSize share = nullptr, double argument = 0);
+    static Decoded decode(const QUrl& url, ShareForSize share = nullptr, double argument = 0,
+                          const QRectF& region = QRectF());
+    // The file pixels that the device pixels of request show.
+    static QRectF neededRegion(const FinalRequest& request);
     static double levelZeroShare(const QSize& fileSize, double weightLimit);
 
     static QMutex m_dataMutex;

@@ -10,6 +10,8 @@
 #include <QPixmapCache>
 #include <QRectF>
 
+#include <algorithm>
+
 namespace {
 
 // Quarter turns reduced to 0..3, never negative, for any int.
@@ -209,15 +211,26 @@ void ImageSource::paintInside(QPainter* painter, int renderFlags, const QPainter
     toPhoto.translate(s.width() / 2, s.height() / 2);
     toPhoto.rotate(90.0 * m_rotation);
     // Only the pixels of the shape are rendered, however much larger the
-    // photo is on the device.
+    // photo is on the device, and only the part of the photo they show is
+    // decoded: the shape's box on the photo, with two device pixels to spare
+    // for the pixels its antialiased edges touch.
     const QRectF visible = finalVisibleRect(painter, renderFlags, shape.boundingRect());
+    const QTransform photoToDevice = toPhoto * painter->combinedTransform();
+    QRectF part;
+    bool invertible = false;
+    const QTransform fromDevice = photoToDevice.inverted(&invertible);
+    if (invertible && (renderFlags & ImageCache::FinalRender)) {
+        const QSizeF pixel = fromDevice.mapRect(QRectF(0, 0, 1, 1)).size();
+        const double spare = 2 * std::max(pixel.width(), pixel.height());
+        part = toPhoto.inverted().mapRect(shape.boundingRect())
+                   .adjusted(-spare, -spare, spare, spare);
+    }
     QImage image;
     QTransform imageTransform;
-    cache()->imageForTransform(m_source, toPhoto * painter->combinedTransform(), renderFlags,
-                               &image, &imageTransform, visible);
+    cache()->imageForTransform(m_source, photoToDevice, renderFlags, &image, &imageTransform,
+                               visible, part);
     if (image.isNull())
         return;
-    bool invertible = false;
     const QTransform fromImage =
         QTransform::fromTranslate(-image.width() / 2.0, -image.height() / 2.0)
         * imageTransform.inverted(&invertible) * toPhoto;

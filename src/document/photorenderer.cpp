@@ -105,15 +105,15 @@ struct Pixel
 } // namespace
 
 PhotoRenderer::PhotoRenderer(const QImage& source, const QSizeF& span, const QSizeF& photoSize,
-                             const QTransform& toDevice)
+                             const QTransform& toDevice, const QPointF& origin)
 {
     if (source.isNull() || span.isEmpty() || photoSize.isEmpty())
         return;
     // Source pixels -> the photo's centred coordinates -> device.
     const QTransform toPhoto = QTransform::fromScale(span.width() / source.width(),
                                                      span.height() / source.height())
-                               * QTransform::fromTranslate(-photoSize.width() / 2,
-                                                           -photoSize.height() / 2);
+                               * QTransform::fromTranslate(origin.x() - photoSize.width() / 2,
+                                                           origin.y() - photoSize.height() / 2);
     bool invertible = false;
     m_toSource = (toPhoto * toDevice).inverted(&invertible);
     if (!invertible || !m_toSource.isAffine())
@@ -121,8 +121,8 @@ PhotoRenderer::PhotoRenderer(const QImage& source, const QSizeF& span, const QSi
     const QImage::Format format = source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                            : QImage::Format_RGB32;
     m_source = source.format() == format ? source : source.convertToFormat(format);
-    m_limitX = source.width() * std::min(1.0, photoSize.width() / span.width());
-    m_limitY = source.height() * std::min(1.0, photoSize.height() / span.height());
+    m_limitX = source.width() * std::min(1.0, (photoSize.width() - origin.x()) / span.width());
+    m_limitY = source.height() * std::min(1.0, (photoSize.height() - origin.y()) / span.height());
 }
 
 QRect PhotoRenderer::deviceBounds(const QSizeF& photoSize, const QTransform& toDevice)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QSizeF>
 #include <QTransform>
@@ -11,9 +12,10 @@
 // resampled once, and is transparent outside its edges.
 //
 // The source need not have the photo's size: it is stretched over span, the
-// area it covers from the photo's top-left corner (a reduced decode, a
-// prescaled copy, or a file that has changed since it was first read).
-// Whatever of it lies beyond the photo's size is left out.
+// area it covers from origin, in the photo's pixels from its top-left corner
+// (a reduced decode, a decoded part, a prescaled copy, or a file that has
+// changed since it was first read). Whatever of it lies beyond the photo's
+// size is left out.
 class PhotoRenderer
 {
 public:
@@ -22,7 +24,7 @@ public:
     // toDevice maps the photo's own coordinates, centred on its middle, to
     // device pixels; photoSize is the photo's size in those coordinates.
     PhotoRenderer(const QImage& source, const QSizeF& span, const QSizeF& photoSize,
-                  const QTransform& toDevice);
+                  const QTransform& toDevice, const QPointF& origin = QPointF());
 
     // The device pixels the photo touches; empty when there are none or too
     // many to address.

@@ -651,7 +651,7 @@ void TestImageCache::finalRenderingOfAChangedFile()
     QCOMPARE(cache->originalSize(url), QSize(64, 48));
 
     const ImageCache::FinalImage rendered =
-        cache->renderFinal({url, QSize(64, 48), placement, rect}, false);
+        cache->renderFinal({url, QSize(64, 48), placement, rect, QRectF()}, false);
     QVERIFY(rendered.lowResolution);
     QCOMPARE(rendered.image, image);
 }
@@ -726,7 +726,8 @@ void TestImageCache::batchHandsOutWhatItPrepared()
     batch.prepare();
     QVERIFY(!batch.isCollecting());
     ImageCache::FinalRequest request{m_gradient, QSize(320, 240), moved,
-                                     PhotoRenderer::deviceBounds(QSizeF(320, 240), moved)};
+                                     PhotoRenderer::deviceBounds(QSizeF(320, 240), moved),
+                                     QRectF()};
     QVERIFY(batch.take(request, &image));
     QCOMPARE(image, movedAlone);
     request.toDevice = placement;
@@ -740,6 +741,22 @@ void TestImageCache::batchHandsOutWhatItPrepared()
     request.toDevice = QTransform(placement).rotate(1);
     QVERIFY(!batch.take(request, &image));
     QVERIFY(batch.lowResolutionPhotos().isEmpty());
+
+    // A photo prepared for a part of it stands only for that part.
+    const QRectF shown(-60, -50, 90, 70);
+    QImage partOnly;
+    cache->imageForTransform(m_gradient, moved, ImageCache::FinalRender, &partOnly, &t, QRectF(),
+                             shown);
+    FinalRenderBatch parted(cache);
+    cache->imageForTransform(m_gradient, moved, ImageCache::FinalRender, &image, &t, QRectF(),
+                             shown);
+    parted.prepare();
+    request.toDevice = moved;
+    request.rect = PhotoRenderer::deviceBounds(QSizeF(320, 240), moved);
+    QVERIFY(!parted.take(request, &image));
+    request.part = shown.adjusted(10, 10, -10, -10);
+    QVERIFY(parted.take(request, &image));
+    QCOMPARE(image, partOnly);
 }
 
 // Each pool thread renders its own photo whole: none waits for the pool it
@@ -770,19 +787,36 @@ void TestImageCache::finalRenderingOfAReducedDecode_data()
     QTest::addColumn<QSize>("photoSize");
     QTest::addColumn<double>("angle");
     QTest::addColumn<bool>("fineDetail");
-    QTest::newRow("sides of whole blocks") << QSize(2400, 1600) << 0.0 << true;
-    QTest::newRow("odd sides, turned") << QSize(2401, 1599) << -20.0 << true;
-    QTest::newRow("smooth, turned") << QSize(2401, 1599) << 35.0 << false;
+    QTest::addColumn<QRect>("visible"); // device pixels; null for all
+    QTest::addColumn<QRectF>("part");   // the photo's centred coordinates; null for all
+    QTest::newRow("sides of whole blocks") << QSize(2400, 1600) << 0.0 << true << QRect()
+                                           << QRectF();
+    QTest::newRow("odd sides, turned") << QSize(2401, 1599) << -20.0 << true << QRect()
+                                       << QRectF();
+    QTest::newRow("smooth, turned") << QSize(2401, 1599) << 35.0 << false << QRect()
+                                    << QRectF();
+    // Cut by the page's or a print tile's edge: only that part is decoded.
+    QTest::newRow("cut, last partial pixels") << QSize(2401, 1599) << 0.0 << true
+                                              << QRect(163, 97, 200, 200) << QRectF();
+    QTest::newRow("cut, first pixels, turned") << QSize(2401, 1599) << 25.0 << true
+                                               << QRect(0, 0, 121, 83) << QRectF();
+    // A cell shows a crop of its photo.
+    QTest::newRow("part, upright") << QSize(2400, 1600) << 0.0 << true << QRect()
+                                   << QRectF(-333.3, -800, 650.1, 1600);
+    QTest::newRow("part, turned, odd") << QSize(2401, 1599) << -20.0 << true << QRect()
+                                       << QRectF(-1000.5, -301, 1200, 900.7);
 }
 
 // Far from the device, a JPEG is decoded at a fraction of its size, the
-// smaller the less detail it has; it still lands exactly where the whole
-// photo would, within the quality owed.
+// smaller the less detail it has, and only as much of it as shows; it still
+// lands exactly where the whole photo would, within the quality owed.
 void TestImageCache::finalRenderingOfAReducedDecode()
 {
     QFETCH(QSize, photoSize);
     QFETCH(double, angle);
     QFETCH(bool, fineDetail);
+    QFETCH(QRect, visible);
+    QFETCH(QRectF, part);
 
     const QUrl url = writePhoto(
         QStringLiteral("reduced-%1-%2.jpg").arg(photoSize.width()).arg(fineDetail),
@@ -795,10 +829,30 @@ void TestImageCache::finalRenderingOfAReducedDecode()
     QImage image;
     QTransform imageTransform;
     QVERIFY(ImageSource::cache()->imageForTransform(url, placement, ImageCache::FinalRender,
-                                                    &image, &imageTransform));
-    const QRect rect = PhotoRenderer::deviceBounds(photoSize, placement);
+                                                    &image, &imageTransform, visible, part));
+    QRect rect = PhotoRenderer::deviceBounds(photoSize, placement);
+    if (!visible.isNull())
+        rect &= visible;
     QCOMPARE(image.size(), rect.size());
-    const QImage reference = ReferenceRender::render(whole, placement, rect);
+    QImage reference = ReferenceRender::render(whole, placement, rect);
+    if (!part.isNull()) {
+        // Compared where device pixels lie wholly on the part; beyond it the
+        // image need not show the photo.
+        const QTransform fromDevice = placement.inverted();
+        int compared = 0;
+        for (int y = 0; y < rect.height(); ++y) {
+            for (int x = 0; x < rect.width(); ++x) {
+                const QRectF pixel(rect.x() + x, rect.y() + y, 1, 1);
+                if (part.contains(fromDevice.mapRect(pixel))) {
+                    ++compared;
+                    continue;
+                }
+                image.setPixel(x, y, 0);
+                reference.setPixel(x, y, 0);
+            }
+        }
+        QVERIFY(compared > rect.width() * rect.height() / 8);
+    }
     const double psnr = ReferenceRender::psnr(image, reference);
     QVERIFY2(psnr >= ReferenceRender::MinimumPsnr, qPrintable(QString::number(psnr)));
     const QPointF shift = ReferenceRender::centroid(image) - ReferenceRender::centroid(reference);
