@@ -34,45 +34,12 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include "benchsupport.h"
 #endif
 
 namespace {
 
 const QSize Page(3508, 2480);
-
-qint64 statusField(const char* name)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 // A collage as a template leaves it: frames and shadows on.
 Document* makeCollage(const QByteArray& themeId, const QList<QUrl>& urls)
@@ -111,8 +78,8 @@ Figures renderOnce(Document* document)
 {
     QImage page(Page, QImage::Format_ARGB32);
     page.fill(Qt::transparent);
-    resetPeak();
-    const qint64 before = statusField("VmRSS");
+    bench::resetPeakMemory();
+    const qint64 before = bench::memoryKiB("VmRSS");
     QElapsedTimer timer;
     timer.start();
     {
@@ -123,7 +90,7 @@ Figures renderOnce(Document* document)
     }
     Figures figures;
     figures.seconds = timer.nsecsElapsed() / 1e9;
-    figures.peakMiB = (statusField("VmHWM") - before) / 1024.0;
+    figures.peakMiB = (bench::memoryKiB("VmHWM") - before) / 1024.0;
     if (qEnvironmentVariableIsSet("BENCH_PAGE_FOLDER")) {
         const QByteArray id = document->themeId();
         page.save(qEnvironmentVariable("BENCH_PAGE_FOLDER") + QLatin1Char('/')
@@ -136,8 +103,7 @@ Figures renderOnce(Document* document)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
 #ifdef __GLIBC__
     // Large buffers go back to the system when freed, so that the resident
     // size shows what a rendering holds, not what an earlier one left.
@@ -156,7 +122,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Load average before: %s; %d cores; %d runs per figure\n",
-                qPrintable(loadAverage()), allThreads, runs);
+                qPrintable(bench::loadAverage()), allThreads, runs);
     std::printf("Writing %d photo-like photos of 4000x3000...\n", count);
     QStringList paths;
     for (int i = 0; i < count; ++i)
@@ -197,12 +163,12 @@ int main(int argc, char** argv)
             dropPeak = std::max(dropPeak, d.peakMiB);
         }
         std::printf("  %d thread(s): Mosaic %.2f s, Photo Drop %.2f s\n", threads,
-                    median(mosaicTimes), median(dropTimes));
-        std::printf("     Mosaic / Photo Drop time: %.2f   (target <= 1.3)\n", median(ratios));
+                    bench::median(mosaicTimes), bench::median(dropTimes));
+        std::printf("     Mosaic / Photo Drop time: %.2f   (target <= 1.3)\n", bench::median(ratios));
         std::printf("     peak memory above the start: Mosaic %.0f MiB, Photo Drop %.0f MiB,"
                     " ratio %.2f   (target <= 1.1)\n",
                     mosaicPeak, dropPeak, dropPeak > 0 ? mosaicPeak / dropPeak : 0.0);
     }
-    std::printf("\nLoad average after: %s\n", qPrintable(loadAverage()));
+    std::printf("\nLoad average after: %s\n", qPrintable(bench::loadAverage()));
     return 0;
 }
