@@ -43,6 +43,10 @@ inline bool near(QRgb a, QRgb b, int tolerance)
         && qAbs(qBlue(a) - qBlue(b)) <= tolerance && qAbs(qAlpha(a) - qAlpha(b)) <= tolerance;
 }
 
+// A photo showing fewer pixels is a sliver under the others: its edges, where
+// antialiasing and compression blur the colour, outweigh its inside.
+constexpr int MinimumShownPixels = 200;
+
 // Where the reference shows colour, how much of it the output shows too.
 struct Coverage
 {

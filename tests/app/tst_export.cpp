@@ -6,6 +6,7 @@
 #include "pagecompare.h"
 #include "promptscript.h"
 #include "standintheme.h"
+#include "document/randomsource.h"
 #include "document/theme.h"
 
 #include "app/exportdialog.h"
@@ -380,6 +381,7 @@ void TestExport::exportRealThemes()
     QFETCH(QByteArray, themeId);
     QFETCH(QString, format);
 
+    RandomSource::seed(3); // the same layout on every run
     auto* document = new Document(true, nullptr);
     document->setPageSize(PageSize(PageSize::Inch, QSizeF(6, 4)));
     document->imageList()->insertImages(0, AppFixture::urls(cameraPhotos(4)), false);
@@ -406,7 +408,7 @@ void TestExport::exportRealThemes()
         const PageCompare::Coverage covered =
             PageCompare::coverage(screen, image, photoColor(i), 12, 24);
         shown += covered.shown;
-        if (covered.shown < 100) // buried under the other photos
+        if (covered.shown < PageCompare::MinimumShownPixels)
             continue;
         QVERIFY2(covered.share() >= 0.8,
                  qPrintable(QStringLiteral("photo %1 covers %2 % of its %3 pixels")

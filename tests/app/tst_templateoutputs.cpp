@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/templatesdialog.h"
 #include "document/imagelist.h"
+#include "document/randomsource.h"
 #include "platform/menubarstandin.h"
 
 #include <QAction>
@@ -49,7 +50,6 @@ const QList<QSize> SolidSizes = {QSize(640, 480), QSize(480, 640), QSize(800, 60
 // about 18. 25 dB lies clear of both.
 constexpr double MinimumPsnr = 25;
 constexpr double MinimumCoverage = 0.8;
-constexpr int MinimumShownPixels = 200;
 
 // A landscape as a camera takes it: sky, hills, texture and sensor noise,
 // JPEG-compressed like a camera's file. Tinted per photo so the photos
@@ -169,6 +169,8 @@ MainWindow* TestTemplateOutputs::collageFromChooser(const QString& templateName,
         found = true;
     });
     script.files(photos);
+    // The same layout on every run, so that a failure can be seen again.
+    RandomSource::seed(11);
     if (!Application::instance()->createCollage() || !found)
         return nullptr;
     MainWindow* window = Application::instance()->documentWindows().value(0);
@@ -285,7 +287,7 @@ void TestTemplateOutputs::everyPhotoInEveryOutput()
             shown += covered.shown;
             // Photo Drop may bury a photo under the others; a sliver of a
             // few pixels is all edge.
-            if (covered.shown < MinimumShownPixels)
+            if (covered.shown < PageCompare::MinimumShownPixels)
                 continue;
             QVERIFY2(covered.share() >= MinimumCoverage,
                      qPrintable(QStringLiteral("photo %1 (%2) covers %3 % of its %4 pixels")
