@@ -297,6 +297,7 @@ bool PhotoDropRelaxation::run(TemporaryItemDataVector& data, int lastPass)
     m_grid.resize(n, slices);
     m_order.resize(n);
     std::iota(m_order.begin(), m_order.end(), 0);
+    m_place = m_order;
 
     // Whether the pool pays off depends on the page and on how busy the
     // machine is: now and then one pass is timed each way, and the faster
@@ -325,8 +326,11 @@ bool PhotoDropRelaxation::run(TemporaryItemDataVector& data, int lastPass)
         } else {
             m_grid.endRound();
             // Photos move little: now and then the slices are drawn anew.
-            if (i % TrialPasses == 0)
+            if (i % TrialPasses == 0) {
                 m_grid.orderByPlace(m_order);
+                for (int t = 0; t < n; ++t)
+                    m_place[m_order.at(t)] = t;
+            }
             extremums = spread ? pushSpread(data) : pushAlone(data);
         }
         m_pushed = true;
@@ -436,28 +440,46 @@ Extremums PhotoDropRelaxation::pushSpread(TemporaryItemDataVector& data)
 {
     TemporaryItemData* items = data.data();
     const int* order = m_order.constData();
-    forEachSlice([this, items, order](Slice& slice) {
-        slice.extremums = noExtremums();
+    const int* place = m_place.constData();
+    forEachSlice([this, items, order, place](Slice& slice) {
+        // A pair of photos of this slice is worked out once, from the side
+        // of the one taken first; a pair with a photo of another slice
+        // once in each.
+        slice.contacts.clear();
         for (int t = slice.begin; t < slice.end; ++t) {
             const int j = order[t];
-            // Photo j's pushes in the global order: from the pairs (i, j),
-            // i ascending, then (j, k), k ascending; then the edges'.
-            slice.near.clear();
-            m_grid.forEachNear(j, [&slice](int i) { slice.near.push_back(i); });
-            std::sort(slice.near.begin(), slice.near.end());
-            TemporaryItemData& item = items[j];
-            // Summed aside and stored once: other threads read this photo.
-            PushSum sum{item.force, item.pressure};
-            for (int i : slice.near) {
+            const TemporaryItemData& item = items[j];
+            m_grid.forEachNear(j, [&](int i) {
+                const int u = place[i];
+                const bool mine = u >= slice.begin && u < slice.end;
+                if (mine && u < t)
+                    return;
                 const TemporaryItemData& other = items[i];
                 QVector2D onFirst, onSecond;
-                if (i < j) {
-                    if (collide(other, item, &onFirst, &onSecond) && other.area != 0)
-                        sum.add(onSecond);
-                } else if (collide(item, other, &onFirst, &onSecond) && other.area != 0) {
-                    sum.add(onFirst);
-                }
-            }
+                const bool below = i < j;
+                if (!(below ? collide(other, item, &onFirst, &onSecond)
+                            : collide(item, other, &onFirst, &onSecond)))
+                    return;
+                if (other.area != 0)
+                    slice.contacts.push_back({t, i, below ? onSecond : onFirst});
+                if (mine && item.area != 0)
+                    slice.contacts.push_back({u, j, below ? onFirst : onSecond});
+            });
+        }
+        // Each photo's pushes in the global order: from the pairs (i, j),
+        // i ascending, then (j, k), k ascending; then the edges'.
+        std::sort(slice.contacts.begin(), slice.contacts.end(),
+                  [](const Contact& a, const Contact& b) {
+                      return a.place < b.place || (a.place == b.place && a.partner < b.partner);
+                  });
+        slice.extremums = noExtremums();
+        auto contact = slice.contacts.cbegin();
+        for (int t = slice.begin; t < slice.end; ++t) {
+            TemporaryItemData& item = items[order[t]];
+            // Summed aside and stored once: other threads read this photo.
+            PushSum sum{item.force, item.pressure};
+            for (; contact != slice.contacts.cend() && contact->place == t; ++contact)
+                sum.add(contact->push);
             forEachEdgePush(m_planes, item, [&sum](const QVector2D& push) { sum.add(push); });
             item.force = sum.force;
             item.pressure = sum.pressure;

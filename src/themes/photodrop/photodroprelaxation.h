@@ -70,6 +70,13 @@ public:
     bool run(TemporaryItemDataVector& data, int lastPass);
 
 private:
+    // A push on the photo at place in m_order from a partner photo.
+    struct Contact
+    {
+        int place;
+        int partner;
+        QVector2D push;
+    };
     // A run of photos in m_order handled by one pool task, with what the
     // task found.
     struct Slice
@@ -81,6 +88,8 @@ private:
         Extremums extremums;
         // Scratch: the photos near the one at hand.
         std::vector<int> near;
+        // Scratch: the pushes on the slice's photos.
+        std::vector<Contact> contacts;
     };
 
     // Zooms and moves the photos by the previous pass's pushes, if any,
@@ -108,6 +117,8 @@ private:
     // The photos in the order slices take them: near each other in a
     // slice, so that threads seldom share buckets and photos.
     QVector<int> m_order;
+    // Where each photo is in m_order.
+    QVector<int> m_place;
     // What the previous pass left to apply.
     bool m_pushed = false;
     bool m_moves = false;
