@@ -99,8 +99,8 @@ private:
     // Adds every push of the pass in its fixed order, in the calling
     // thread; the pass's extremes.
     Extremums pushAlone(TemporaryItemDataVector& data);
-    // The same on the pool: each photo adds its own pushes in that order,
-    // so each pair is worked out for both of its photos.
+    // The same on the pool: each slice adds its photos' own pushes in that
+    // order; a pair reaching into another slice is worked out in both.
     Extremums pushSpread(TemporaryItemDataVector& data);
     void collideLiteral(TemporaryItemDataVector& data);
     template <class Work>
