@@ -21,6 +21,9 @@ void CircleGrid::resize(int count, int slices)
     m_boxes.resize(count);
     m_spans.resize(count);
     m_isEverywhere.fill(false, count);
+    m_placedBoxes = m_boxes.data();
+    m_placedSpans = m_spans.data();
+    m_placedEverywhere = m_isEverywhere.data();
     m_tallies.resize(std::max(1, slices));
     m_next = Layout();
 }
@@ -54,10 +57,10 @@ void CircleGrid::place(int i, const TemporaryItemData& item, int slice)
     const double reach =
         item.radius + 1e-5 * item.radius + 1e-12 * (std::abs(x) + std::abs(y)) + 1e-18;
     const Box box{x - reach, y - reach, x + reach, y + reach};
-    m_boxes[i] = box;
+    m_placedBoxes[i] = box;
     const bool everywhere = !(std::abs(box.left) < FarOut && std::abs(box.top) < FarOut
                               && std::abs(box.right) < FarOut && std::abs(box.bottom) < FarOut);
-    m_isEverywhere[i] = everywhere;
+    m_placedEverywhere[i] = everywhere;
     if (!m_concurrent)
         return;
 
@@ -76,7 +79,7 @@ void CircleGrid::place(int i, const TemporaryItemData& item, int slice)
         tally.bottom = std::max(tally.bottom, box.bottom);
     }
     const Span span = spanOf(box);
-    m_spans[i] = span;
+    m_placedSpans[i] = span;
     const int depth = m_layout.depth;
     for (int row = span.top; row <= span.bottom; ++row) {
         for (int column = span.left; column <= span.right; ++column) {

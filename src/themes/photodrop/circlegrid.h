@@ -123,6 +123,12 @@ private:
     // Photos too far out or not finite: near every other photo.
     QVector<int> m_everywhere;
     QVector<bool> m_isEverywhere;
+    // Where place() writes: a vector's own element access would read its
+    // shared header, which the first elements' writes keep taking from
+    // other threads.
+    Box* m_placedBoxes = nullptr;
+    Span* m_placedSpans = nullptr;
+    bool* m_placedEverywhere = nullptr;
     Layout m_layout;
     Layout m_next;
     bool m_concurrent = false;
