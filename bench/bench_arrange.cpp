@@ -1,6 +1,7 @@
 // Arrange figures: one Arrange (501 passes) of a Photo Drop page with n
 // photos of mixed shapes, with the global thread pool at one thread and at
-// all cores, the growth from the previous n and the peak memory so far.
+// all cores, the growth from the previous n and the peak memory so far;
+// then what one pool call costs beside one pass of 1000 photos.
 //
 //   bench_arrange [repeats, default 3] [largest n, default 5000]
 
@@ -12,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QApplication>
+#include <QtConcurrent>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -60,6 +62,23 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
+// What waking the pool costs: one empty blockingMap over as many slices
+// as Arrange uses, in microseconds, the median of many.
+double poolCallMicroseconds(int threads)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    QVector<int> slices(4 * threads);
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QtConcurrent::blockingMap(slices, [](int&) {});
+        times.push_back(timer.nsecsElapsed() / 1e3);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
 const char* target(int n)
 {
     if (n == 1000)
@@ -86,7 +105,7 @@ int main(int argc, char** argv)
                 repeats, cores);
     std::printf("%5s %11s %11s %8s %9s %9s %9s  %s\n", "n", "1 thread", "all cores",
                 "speed-up", "growth 1", "growth all", "peak MB", "target");
-    double lastSingle = 0, lastAll = 0;
+    double lastSingle = 0, lastAll = 0, passAt1000 = 0;
     for (int n : {10, 100, 1000, 5000}) {
         if (n > largest)
             break;
@@ -106,7 +125,16 @@ int main(int argc, char** argv)
                     lastAll > 0 ? all / lastAll : 0.0, peakMegabytes(), target(n));
         lastSingle = single;
         lastAll = all;
+        if (n == 1000)
+            passAt1000 = single / (PhotoDropTheme::LastArrangePass + 1);
     }
     std::printf("growth: time over the previous n's, for 10x (5x at 5000) the photos\n");
+    // A pass on the pool takes two pool calls; when they cost about as much
+    // as a pass in one thread, the pool cannot pay off.
+    std::printf("one pool call (empty, %d slices): %.0f us at 2 threads, %.0f us at %d; "
+                "one pass at 1000 photos in one thread: %.0f us\n",
+                4 * cores, poolCallMicroseconds(2), poolCallMicroseconds(cores), cores,
+                passAt1000 * 1e6);
+    QThreadPool::globalInstance()->setMaxThreadCount(cores);
     return 0;
 }

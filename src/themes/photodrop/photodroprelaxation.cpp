@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -99,6 +100,19 @@ bool clearlyApart(const QPolygonF& a, const QPolygonF& b)
     return false;
 }
 
+// A photo's pressure and force as the pushes on it add up.
+struct PushSum
+{
+    QVector2D force;
+    double pressure = 0;
+
+    void add(const QVector2D& push)
+    {
+        pressure += push.length();
+        force += push;
+    }
+};
+
 void addPush(TemporaryItemData& item, const QVector2D& push)
 {
     item.pressure += push.length();
@@ -127,6 +141,46 @@ bool finitePlacement(const TemporaryItemData& item)
 {
     return std::isfinite(item.position.x()) && std::isfinite(item.position.y())
         && std::isfinite(item.zoom);
+}
+
+// The pushes between photos first and second, first < second; false when
+// their outlines do not overlap.
+bool collide(const TemporaryItemData& first, const TemporaryItemData& second,
+             QVector2D* onFirst, QVector2D* onSecond)
+{
+    if (!circlesMeet(first, second) || clearlyApart(first.polygon, second.polygon))
+        return false;
+    QPointF overlap;
+    if (!convexOverlapCenter(first.polygon, second.polygon, &overlap))
+        return false;
+    pairPushes(first, second, overlap, onFirst, onSecond);
+    return true;
+}
+
+// Calls add(push) for each page edge pushing the photo, in plane order.
+template <class Add>
+void forEachEdgePush(const QVector<Plane2D>& planes, const TemporaryItemData& item, Add add)
+{
+    for (const Plane2D& plane : planes) {
+        float depth = 0;
+        nearestPoint(plane, item.polygon, &depth);
+        if (depth < 0 && item.area != 0)
+            add(plane.normal * float(1.0 / item.area));
+    }
+}
+
+void addExtremums(Extremums& extremums, const TemporaryItemData& item)
+{
+    extremums.maxPressure = std::max(extremums.maxPressure, std::abs(item.pressure));
+    extremums.maxForce = std::max(extremums.maxForce, double(item.force.length()));
+    extremums.minSide = std::min(extremums.minSide, item.minSide);
+}
+
+Extremums noExtremums()
+{
+    Extremums extremums;
+    extremums.minSide = std::numeric_limits<double>::infinity();
+    return extremums;
 }
 
 } // namespace
@@ -233,14 +287,17 @@ bool PhotoDropRelaxation::run(TemporaryItemDataVector& data, int lastPass)
         : std::min(n, SlicesPerThread * threads);
     m_spread.resize(slices);
     for (int k = 0; k < slices; ++k) {
+        m_spread[k].index = k;
         m_spread[k].begin = int(qint64(n) * k / slices);
         m_spread[k].end = int(qint64(n) * (k + 1) / slices);
     }
     m_whole.resize(1);
     m_whole[0].begin = 0;
     m_whole[0].end = n;
-    m_grid.resize(n);
-    m_edges.resize(n);
+    m_grid.resize(n, slices);
+    m_order.resize(n);
+    std::iota(m_order.begin(), m_order.end(), 0);
+    m_place = m_order;
 
     // Whether the pool pays off depends on the page and on how busy the
     // machine is: now and then one pass is timed each way, and the faster
@@ -251,19 +308,31 @@ bool PhotoDropRelaxation::run(TemporaryItemDataVector& data, int lastPass)
     QElapsedTimer timer;
 
     // Each pass: the photos' geometry, the pushes between them and from
-    // the edges, then zoom and position. The last two steps of a pass run
-    // in one go with the first of the next.
+    // the edges, then zoom and position. The last step of a pass runs in
+    // one go with the first of the next.
     m_pushed = false;
     for (int i = 0; i <= lastPass; ++i) {
         const int trial = choose ? i % TrialPasses : TrialPasses;
         m_slices = (trial == 0 || (trial > 1 && !pooled)) ? &m_whole : &m_spread;
+        const bool spread = m_slices->size() > 1;
         if (trial < 2)
             timer.start();
+        m_grid.beginRound(spread);
         if (!advance(data, true))
             return false;
-        if (m_form == Fast)
-            collidePairs(data);
-        const Extremums extremums = sumPushes(data);
+        Extremums extremums;
+        if (m_form == Literal) {
+            extremums = pushAlone(data);
+        } else {
+            m_grid.endRound();
+            // Photos move little: now and then the slices are drawn anew.
+            if (i % TrialPasses == 0) {
+                m_grid.orderByPlace(m_order);
+                for (int t = 0; t < n; ++t)
+                    m_place[m_order.at(t)] = t;
+            }
+            extremums = spread ? pushSpread(data) : pushAlone(data);
+        }
         m_pushed = true;
         // When nothing pushes (or a NaN does), positions stay this pass.
         m_moves = extremums.maxForce != 0;
@@ -294,10 +363,13 @@ bool PhotoDropRelaxation::advance(TemporaryItemDataVector& data, bool prepare)
     const bool pushed = m_pushed;
     const bool moves = m_moves;
     const double step = m_step;
+    const bool grid = m_form == Fast;
     TemporaryItemData* items = data.data();
-    forEachSlice([this, items, pushed, moves, step, prepare](Slice& slice) {
+    const int* order = m_order.constData();
+    forEachSlice([this, items, order, pushed, moves, step, prepare, grid](Slice& slice) {
         slice.finite = true;
-        for (int i = slice.begin; i < slice.end; ++i) {
+        for (int t = slice.begin; t < slice.end; ++t) {
+            const int i = order[t];
             TemporaryItemData& item = items[i];
             if (pushed) {
                 const double z = item.zoom;
@@ -320,71 +392,105 @@ bool PhotoDropRelaxation::advance(TemporaryItemDataVector& data, bool prepare)
             item.calcTransformed();
             item.force = QVector2D();
             item.pressure = 0;
-            m_grid.place(i, item);
-            m_edges[i] = edgePushes(item);
+            if (grid)
+                m_grid.place(i, item, slice.index);
         }
     });
     return std::all_of(m_slices->cbegin(), m_slices->cend(),
                        [](const Slice& slice) { return slice.finite; });
 }
 
-void PhotoDropRelaxation::collidePairs(const TemporaryItemDataVector& data)
+Extremums PhotoDropRelaxation::pushAlone(TemporaryItemDataVector& data)
 {
-    if (data.size() < 2)
-        return;
-    m_grid.build();
-    const CircleGrid& grid = m_grid;
-    forEachSlice([&data, &grid](Slice& slice) {
-        slice.pairs.clear();
-        for (int j = slice.begin; j < slice.end; ++j) {
-            const std::size_t column = slice.pairs.size();
-            const TemporaryItemData& second = data.at(j);
-            grid.forEachNearBelow(j, [&](int i) {
-                const TemporaryItemData& first = data.at(i);
-                if (!circlesMeet(first, second) || clearlyApart(first.polygon, second.polygon))
-                    return;
-                QPointF overlap;
-                if (!convexOverlapCenter(first.polygon, second.polygon, &overlap))
-                    return;
-                PairPush push{i, j, QVector2D(), QVector2D()};
-                pairPushes(first, second, overlap, &push.onFirst, &push.onSecond);
-                slice.pairs.push_back(push);
-            });
-            std::sort(slice.pairs.begin() + column, slice.pairs.end(),
-                      [](const PairPush& a, const PairPush& b) { return a.first < b.first; });
-        }
-    });
-}
-
-Extremums PhotoDropRelaxation::sumPushes(TemporaryItemDataVector& data)
-{
+    const int n = data.size();
+    TemporaryItemData* items = data.data();
     if (m_form == Fast) {
         // In the order (0,1), (0,2), (1,2), (0,3), ...: single-precision
         // sums depend on it.
-        for (const Slice& slice : qAsConst(*m_slices)) {
-            for (const PairPush& push : slice.pairs) {
-                if (data.at(push.first).area != 0)
-                    addPush(data[push.second], push.onSecond);
-                if (data.at(push.second).area != 0)
-                    addPush(data[push.first], push.onFirst);
+        std::vector<int>& near = m_whole[0].near;
+        for (int j = 1; j < n; ++j) {
+            near.clear();
+            m_grid.forEachNearBelow(j, [&near](int i) { near.push_back(i); });
+            std::sort(near.begin(), near.end());
+            TemporaryItemData& second = items[j];
+            for (int i : near) {
+                TemporaryItemData& first = items[i];
+                QVector2D onFirst, onSecond;
+                if (!collide(first, second, &onFirst, &onSecond))
+                    continue;
+                if (first.area != 0)
+                    addPush(second, onSecond);
+                if (second.area != 0)
+                    addPush(first, onFirst);
             }
         }
     } else {
         collideLiteral(data);
     }
-    Extremums extremums;
-    extremums.minSide = std::numeric_limits<double>::infinity();
-    const int n = data.size();
+    Extremums extremums = noExtremums();
     for (int i = 0; i < n; ++i) {
-        TemporaryItemData& item = data[i];
-        const EdgePushes& edges = m_edges.at(i);
-        for (int plane = 0; plane < 4; ++plane) {
-            if (edges.pushes[plane])
-                addPush(item, edges.push[plane]);
+        TemporaryItemData& item = items[i];
+        forEachEdgePush(m_planes, item, [&item](const QVector2D& push) { addPush(item, push); });
+        addExtremums(extremums, item);
+    }
+    return extremums;
+}
+
+Extremums PhotoDropRelaxation::pushSpread(TemporaryItemDataVector& data)
+{
+    TemporaryItemData* items = data.data();
+    const int* order = m_order.constData();
+    const int* place = m_place.constData();
+    forEachSlice([this, items, order, place](Slice& slice) {
+        // A pair of photos of this slice is worked out once, from the side
+        // of the one taken first; a pair with a photo of another slice
+        // once in each.
+        slice.contacts.clear();
+        for (int t = slice.begin; t < slice.end; ++t) {
+            const int j = order[t];
+            const TemporaryItemData& item = items[j];
+            m_grid.forEachNear(j, [&](int i) {
+                const int u = place[i];
+                const bool mine = u >= slice.begin && u < slice.end;
+                if (mine && u < t)
+                    return;
+                const TemporaryItemData& other = items[i];
+                QVector2D onFirst, onSecond;
+                const bool below = i < j;
+                if (!(below ? collide(other, item, &onFirst, &onSecond)
+                            : collide(item, other, &onFirst, &onSecond)))
+                    return;
+                if (other.area != 0)
+                    slice.contacts.push_back({t, i, below ? onSecond : onFirst});
+                if (mine && item.area != 0)
+                    slice.contacts.push_back({u, j, below ? onFirst : onSecond});
+            });
         }
-        extremums.maxPressure = std::max(extremums.maxPressure, std::abs(item.pressure));
-        extremums.maxForce = std::max(extremums.maxForce, double(item.force.length()));
-        extremums.minSide = std::min(extremums.minSide, item.minSide);
+        // Each photo's pushes in the global order: from the pairs (i, j),
+        // i ascending, then (j, k), k ascending; then the edges'.
+        std::sort(slice.contacts.begin(), slice.contacts.end(),
+                  [](const Contact& a, const Contact& b) {
+                      return a.place < b.place || (a.place == b.place && a.partner < b.partner);
+                  });
+        slice.extremums = noExtremums();
+        auto contact = slice.contacts.cbegin();
+        for (int t = slice.begin; t < slice.end; ++t) {
+            TemporaryItemData& item = items[order[t]];
+            // Summed aside and stored once: other threads read this photo.
+            PushSum sum{item.force, item.pressure};
+            for (; contact != slice.contacts.cend() && contact->place == t; ++contact)
+                sum.add(contact->push);
+            forEachEdgePush(m_planes, item, [&sum](const QVector2D& push) { sum.add(push); });
+            item.force = sum.force;
+            item.pressure = sum.pressure;
+            addExtremums(slice.extremums, item);
+        }
+    });
+    Extremums extremums = noExtremums();
+    for (const Slice& slice : qAsConst(m_spread)) {
+        extremums.maxPressure = std::max(extremums.maxPressure, slice.extremums.maxPressure);
+        extremums.maxForce = std::max(extremums.maxForce, slice.extremums.maxForce);
+        extremums.minSide = std::min(extremums.minSide, slice.extremums.minSide);
     }
     return extremums;
 }
@@ -409,19 +515,4 @@ void PhotoDropRelaxation::collideLiteral(TemporaryItemDataVector& data)
                 addPush(first, onFirst);
         }
     }
-}
-
-PhotoDropRelaxation::EdgePushes PhotoDropRelaxation::edgePushes(
-    const TemporaryItemData& item) const
-{
-    EdgePushes edges;
-    for (int plane = 0; plane < 4; ++plane) {
-        float depth = 0;
-        nearestPoint(m_planes.at(plane), item.polygon, &depth);
-        edges.pushes[plane] = depth < 0 && item.area != 0;
-        edges.push[plane] = edges.pushes[plane]
-            ? m_planes.at(plane).normal * float(1.0 / item.area)
-            : QVector2D();
-    }
-    return edges;
 }

@@ -52,8 +52,9 @@ class PhotoDropRelaxation
 public:
     enum Form {
         // Only photos near each other are paired (a grid of buckets), in
-        // slices of photos on the global thread pool; sums in a fixed
-        // order, so every run and every thread count give the same layout.
+        // slices of photos on the global thread pool; each photo sums its
+        // pushes in one fixed order, so every run and every thread count
+        // give the same layout.
         Fast,
         // Every pair through a general polygon intersection, one photo
         // after another. Kept to check Fast against.
@@ -69,51 +70,55 @@ public:
     bool run(TemporaryItemDataVector& data, int lastPass);
 
 private:
-    // The pushes between photo first and photo second, first < second.
-    struct PairPush
+    // A push on the photo at place in m_order from a partner photo.
+    struct Contact
     {
-        int first;
-        int second;
-        QVector2D onFirst;
-        QVector2D onSecond;
+        int place;
+        int partner;
+        QVector2D push;
     };
-    // The pushes of the four page edges on one photo, in plane order.
-    struct EdgePushes
-    {
-        QVector2D push[4];
-        bool pushes[4];
-    };
-    // A run of consecutive photos handled by one pool task, with what the
+    // A run of photos in m_order handled by one pool task, with what the
     // task found.
     struct Slice
     {
+        int index = 0;
         int begin = 0;
         int end = 0;
-        std::vector<PairPush> pairs;
         bool finite = true;
+        Extremums extremums;
+        // Scratch: the photos near the one at hand.
+        std::vector<int> near;
+        // Scratch: the pushes on the slice's photos.
+        std::vector<Contact> contacts;
     };
 
     // Zooms and moves the photos by the previous pass's pushes, if any,
     // then prepares them for the next pass when prepare is true. False when
     // a placement is no longer finite.
     bool advance(TemporaryItemDataVector& data, bool prepare);
-    void collidePairs(const TemporaryItemDataVector& data);
+    // Adds every push of the pass in its fixed order, in the calling
+    // thread; the pass's extremes.
+    Extremums pushAlone(TemporaryItemDataVector& data);
+    // The same on the pool: each slice adds its photos' own pushes in that
+    // order; a pair reaching into another slice is worked out in both.
+    Extremums pushSpread(TemporaryItemDataVector& data);
     void collideLiteral(TemporaryItemDataVector& data);
-    // Adds every push of the pass in its fixed order; the pass's extremes.
-    Extremums sumPushes(TemporaryItemDataVector& data);
-    EdgePushes edgePushes(const TemporaryItemData& item) const;
     template <class Work>
     void forEachSlice(Work work);
 
     QVector<Plane2D> m_planes;
     Form m_form;
     CircleGrid m_grid;
-    QVector<EdgePushes> m_edges;
     // The photos in one slice, and spread over the pool; m_slices is the
     // one in use.
     QVector<Slice> m_whole;
     QVector<Slice> m_spread;
     QVector<Slice>* m_slices = &m_whole;
+    // The photos in the order slices take them: near each other in a
+    // slice, so that threads seldom share buckets and photos.
+    QVector<int> m_order;
+    // Where each photo is in m_order.
+    QVector<int> m_place;
     // What the previous pass left to apply.
     bool m_pushed = false;
     bool m_moves = false;

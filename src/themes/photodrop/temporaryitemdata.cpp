@@ -17,7 +17,14 @@ void TemporaryItemData::calcTransformed()
     matrix.translate(position.x(), position.y());
     matrix.scale(zoom, zoom);
     matrix.rotate(rotation());
-    polygon = matrix.map(QPolygonF(rect));
+    // Point by point into the polygon already held: the same numbers as
+    // mapping QPolygonF(rect), without two allocations per photo and pass.
+    const QPointF corners[5] = {rect.topLeft(), rect.topRight(), rect.bottomRight(),
+                                rect.bottomLeft(), rect.topLeft()};
+    polygon.resize(5);
+    QPointF* points = polygon.data();
+    for (int k = 0; k < 5; ++k)
+        points[k] = matrix.map(corners[k]);
     center = matrix.map(rect.center());
     if (rect.width() > rect.height())
         minSide = QLineF(matrix.map(rect.topLeft()), matrix.map(rect.bottomLeft())).length();
