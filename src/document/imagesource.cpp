@@ -131,14 +131,21 @@ QTransform ImageSource::imageTransform(const QRectF& r, Qt::AspectRatioMode mode
     return t;
 }
 
+QTransform ImageSource::displayedFromCentred() const
+{
+    const QSizeF s = size();
+    QTransform t;
+    t.translate(s.width() / 2, s.height() / 2);
+    t.rotate(90.0 * m_rotation);
+    return t;
+}
+
 void ImageSource::paint(QPainter* painter, int renderFlags) const
 {
     if (m_state != Ready)
         return;
     painter->save();
-    const QSizeF s = size();
-    painter->translate(s.width() / 2, s.height() / 2);
-    painter->rotate(90.0 * m_rotation);
+    painter->setTransform(displayedFromCentred(), true);
 
     QImage image;
     QTransform imageTransform;
@@ -165,10 +172,7 @@ void ImageSource::paintPart(QPainter* painter, int renderFlags, const QRectF& pa
         painter->restore();
         return;
     }
-    const QSizeF s = size();
-    QTransform turned;
-    turned.translate(s.width() / 2, s.height() / 2);
-    turned.rotate(90.0 * m_rotation);
+    const QTransform turned = displayedFromCentred();
     painter->setTransform(turned, true);
 
     QImage image;
@@ -206,10 +210,7 @@ void ImageSource::paintInside(QPainter* painter, int renderFlags, const QPainter
 {
     if (m_state != Ready || shape.isEmpty())
         return;
-    const QSizeF s = size();
-    QTransform toPhoto; // the stored photo, centred -> the painter's coordinates
-    toPhoto.translate(s.width() / 2, s.height() / 2);
-    toPhoto.rotate(90.0 * m_rotation);
+    const QTransform toPhoto = displayedFromCentred();
     // Only the pixels of the shape are rendered, however much larger the
     // photo is on the device, and only the part of the photo they show is
     // decoded: the shape's box on the photo, with two device pixels to spare

@@ -87,6 +87,10 @@ signals:
     void rotationChanged(int rotation);
 
 private:
+    // The stored photo, centred on the origin -> the displayed photo's own
+    // coordinates, (0, 0) to size().
+    QTransform displayedFromCentred() const;
+
     QUrl m_source;
     State m_state = Null;
     int m_rotation = 0;
