@@ -32,10 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#ifdef __GLIBC__
-#include <malloc.h>
 #include "benchsupport.h"
-#endif
 
 namespace {
 
@@ -103,12 +100,9 @@ Figures renderOnce(Document* document)
 
 int main(int argc, char** argv)
 {
+    // The image cache returns large buffers to the system when they are
+    // freed, so the resident size shows what a rendering holds.
     bench::useOffscreenUnlessSet();
-#ifdef __GLIBC__
-    // Large buffers go back to the system when freed, so that the resident
-    // size shows what a rendering holds, not what an earlier one left.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     QApplication app(argc, argv);
     registerBuiltinThemes();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
