@@ -3,6 +3,7 @@
 #include "imagesource.h"
 #include "photorenderer.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -263,6 +264,19 @@ ImageCache::ImageCache(QObject* parent)
     // gives every large buffer back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    // Qt loads its image plug-ins once, process-wide, when a file is first
+    // read. Loaded before the cache is complete, they outlive it at exit, so
+    // the loads its destructor still waits for never read through unloaded
+    // plug-ins: sniff the format of a tiny picture once, which loads them all.
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+        buffer.close();
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader(&buffer).size();
+    }
     // Made by whichever thread asks first; signals belong on the main thread.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (thread() != app->thread())
