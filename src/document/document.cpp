@@ -12,8 +12,6 @@
 #include <QMimeData>
 #include <QVariant>
 
-#include <cmath>
-
 namespace {
 
 // A property name and value take at least a length and a variant header.
@@ -109,8 +107,7 @@ void Document::_setThemeId(const QByteArray& id)
 
 void Document::setPageSize(const PageSize& pageSize)
 {
-    // A page without a size (a value a script could not convert) is no page.
-    if (!std::isfinite(pageSize.size().width()) || !std::isfinite(pageSize.size().height()))
+    if (!pageSize.hasFiniteSize())
         return;
     // An unchanged size records no step.
     if (pageSize == m_pageSize)

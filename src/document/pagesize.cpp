@@ -23,6 +23,11 @@ PageSize::PageSize(Units units, const QSizeF& size, const QString& name)
     Q_UNUSED(registered);
 }
 
+bool PageSize::hasFiniteSize() const
+{
+    return std::isfinite(m_size.width()) && std::isfinite(m_size.height());
+}
+
 QSizeF PageSize::pixelSizeForDpi(double dpi) const
 {
     double factor;

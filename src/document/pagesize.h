@@ -22,6 +22,8 @@ public:
     Units units() const { return m_units; }
     QSizeF size() const { return m_size; }
     QString name() const { return m_name; }
+    // Both sides are numbers: a value a script could not convert has none.
+    bool hasFiniteSize() const;
     QString userDefinedName() const { return m_name; }
 
     QSizeF pixelSizeForDpi(double dpi) const;

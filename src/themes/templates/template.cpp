@@ -8,8 +8,6 @@
 
 #include <QUrl>
 
-#include <cmath>
-
 Template::Template(const QString& name, Document* document, QObject* parent)
     : QObject(parent)
     , m_preview(createPreviewDocument(nullptr, document), &QObject::deleteLater)
@@ -57,8 +55,7 @@ void Template::setName(const QString& name)
 
 void Template::setCurrentPageSize(const PageSize& size)
 {
-    // A page without a size (a value a script could not convert) is no page.
-    if (!std::isfinite(size.size().width()) || !std::isfinite(size.size().height()))
+    if (!size.hasFiniteSize())
         return;
     if (size == m_currentPageSize)
         return;
