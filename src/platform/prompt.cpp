@@ -147,7 +147,7 @@ QColor color(QWidget* parent, const QColor& initial)
     r.color = initial;
     if (handler())
         return handler()(r).color;
-    return QColorDialog::getColor(initial, parent);
+    return QColorDialog::getColor(initial, dialogParent(parent));
 }
 
 int exec(QDialog* dialog)
