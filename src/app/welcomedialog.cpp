@@ -26,6 +26,11 @@ WelcomeDialog::WelcomeDialog(QWidget* parent)
     , ui(new Ui::WelcomeDialog)
 {
     ui->setupUi(this);
+    m_adjustTimer = new QTimer(this);
+    m_adjustTimer->setObjectName(QStringLiteral("adjustTimer"));
+    m_adjustTimer->setSingleShot(true);
+    m_adjustTimer->setInterval(c_adjustDelay);
+    connect(m_adjustTimer, &QTimer::timeout, this, &WelcomeDialog::_adjustSize);
     ui->listView->setAttribute(Qt::WA_MacShowFocusRect, false);
     ui->listView->installEventFilter(this);
     updateVersion();
@@ -53,7 +58,7 @@ void WelcomeDialog::updateVersion()
 
 void WelcomeDialog::scheduleAdjustSize()
 {
-    QTimer::singleShot(c_adjustDelay, this, &WelcomeDialog::_adjustSize);
+    m_adjustTimer->start();
 }
 
 void WelcomeDialog::_adjustSize()

@@ -4,6 +4,7 @@
 
 class QItemSelection;
 class QModelIndex;
+class QTimer;
 namespace Ui {
 class WelcomeDialog;
 }
@@ -43,4 +44,6 @@ private:
     QString automaticText() const;
 
     Ui::WelcomeDialog* ui;
+    // One pending fit at a time, however many changes ask for it.
+    QTimer* m_adjustTimer;
 };

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -281,10 +282,15 @@ void TestWelcomeDialog::switchRetranslatesAndRefits()
     dialog->show();
     auto* box = child<QComboBox>("languageComboBox");
     auto* newButton = child<WelcomeLinkButton>("newButton");
-    QTest::qWait(150); // the first fit after construction
+    auto* fit = dialog->findChild<QTimer*>(QStringLiteral("adjustTimer"));
+    QVERIFY(fit);
+    // Language changes of earlier tests are still queued and ask for a fit.
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(!fit->isActive());
     const QSize oddSize(700, 560);
     dialog->resize(oddSize);
-    QTest::qWait(150);
+    QCoreApplication::processEvents();
+    QVERIFY(!fit->isActive());
     QCOMPARE(dialog->size(), oddSize);
 
     // Chosen with the keyboard, as a person would.
@@ -453,7 +459,8 @@ void TestWelcomeDialog::descriptionsShowWhole()
     app->setProperty("languageList", before);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(200); // the window fits itself 100 ms after it is made
+    // The window fits itself a moment after it is made.
+    QTRY_VERIFY(!dialog.findChild<QTimer*>(QStringLiteral("adjustTimer"))->isActive());
 
     for (auto* button : dialog.findChildren<WelcomeLinkButton*>()) {
         if (!button->isVisible())
