@@ -9,9 +9,7 @@
 #include "welcomedialog.h"
 
 #include "document/document.h"
-#include "document/imagecache.h"
 #include "document/imagelist.h"
-#include "document/imagesource.h"
 #include "document/randomsource.h"
 #include "document/theme.h"
 #include "document/undostack.h"
@@ -36,7 +34,6 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QScopeGuard>
-#include <QSet>
 #include <QSettings>
 #include <QTranslator>
 
@@ -52,20 +49,11 @@ const char* const c_welcomeKey = "show_welcome_screen";
 const char* const c_languageKey = "language";
 const char* const c_clientIdKey = "id";
 
-// The files of the photos that loading left out of the cache, once each.
-QStringList unreadablePhotos(const ImageList* images)
+QStringList nativePaths(const QList<QUrl>& urls)
 {
     QStringList files;
-    QSet<QUrl> seen;
-    for (int row = 0; row < images->rowCount(); ++row) {
-        const QUrl url = images->at(row)->source();
-        if (url.isEmpty() || seen.contains(url))
-            continue;
-        seen.insert(url);
-        // Loading enters every photo that decodes.
-        if (!ImageSource::cache()->isCached(url))
-            files << QDir::toNativeSeparators(url.toLocalFile());
-    }
+    for (const QUrl& url : urls)
+        files << QDir::toNativeSeparators(url.toLocalFile());
     return files;
 }
 
@@ -288,12 +276,13 @@ bool Application::openFile(const QString& filePath)
     // The photos are decoded in bulk on the pool before the window is built:
     // its items ask every photo's size and paint it, which would otherwise
     // decode the photos one by one here.
-    if (!document->imageList()->loadAllImages(true)) {
+    // Photos read earlier in the run are checked against their files again.
+    QList<QUrl> unreadable;
+    if (!document->imageList()->loadAllImages(true, &unreadable)) {
         delete document;
         return false;
     }
-    // Before the window is built: its items enter unreadable files as empty.
-    const QStringList missing = unreadablePhotos(document->imageList());
+    const QStringList missing = nativePaths(unreadable);
 
     MainWindow* window = createWindowForDocument(document);
     window->setWindowTitle(QString());

@@ -563,8 +563,27 @@ ImageCache::Table::iterator ImageCache::readImage(QMutexLocker& locker, const QU
 bool ImageCache::loadImageFunction(const QUrl& url)
 {
     ImageCache* cache = ImageSource::cache();
-    if (cache->isCached(url))
-        return true;
+    QSize cachedSize;
+    {
+        QMutexLocker locker(&m_dataMutex);
+        const Table::const_iterator found = cache->m_data.constFind(url);
+        if (found != cache->m_data.constEnd())
+            cachedSize = found->size;
+    }
+    // A photo read earlier in the run keeps its pixels, but counts as loaded
+    // only while its file still holds that picture: gone, no longer a
+    // picture or of another size, it is not what a restart would show, and
+    // final rendering no longer takes it from the file either.
+    if (cachedSize.isValid()) {
+        // One that did not decode when painting asked for it stays blank.
+        if (cachedSize.isEmpty())
+            return false;
+        QSize now = headerSize(url);
+        // A format whose header tells no size is decoded to learn it.
+        if (now.isEmpty())
+            now = decode(url).fileSize;
+        return now == cachedSize;
+    }
     // Decoded at a reduced size that keeps more than level 0's resolution.
     const Decoded decoded = decode(url, levelZeroShare, cache->m_weightLimit);
     if (decoded.image.isNull())
