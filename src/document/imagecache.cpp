@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRectF>
 #include <QThread>
 #include <QThreadPool>
@@ -278,10 +279,18 @@ ImageCache::ImageCache(QObject* parent)
         QImageReader(&buffer).size();
     }
     // Made by whichever thread asks first; signals belong on the main thread.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        if (thread() != app->thread())
-            moveToThread(app->thread());
-    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && thread() != app->thread())
+        moveToThread(app->thread());
+    // Graphics effects (the photos' shadows) keep the pixmaps they draw from
+    // in Qt's pixmap cache; a page of them needs more room than Qt's default.
+    // Set once, before any photo is painted: a final rendering turns the
+    // cache off while it runs and must find it off until it is done.
+    const auto setPixmapCacheLimit = [] { QPixmapCache::setCacheLimit(PixmapCacheLimitKB); };
+    if (!app || QThread::currentThread() == app->thread())
+        setPixmapCacheLimit();
+    else
+        QMetaObject::invokeMethod(app, setPixmapCacheLimit, Qt::QueuedConnection);
 }
 
 ImageCache::~ImageCache()

@@ -32,6 +32,8 @@ public:
 
     static constexpr int DefaultWeightLimit = 1048576;
     static constexpr int FastWeightLimit = 10240;
+    // Qt's pixmap cache while the program runs, set when the cache is made.
+    static constexpr int PixmapCacheLimitKB = 102400;
 
     // Rotation and scale of a transform, the angle folded into 0..90 degrees.
     struct Factor
