@@ -540,19 +540,20 @@ bool Application::changeLanguage(const QString& code, bool force)
     QLocale::setDefault(QLocale(effective));
 
     if (effective == QLatin1String("en")) {
+        // Built in. Its catalogue, when there, holds only the texts with a
+        // count, for their singular and plural forms.
+        installProgramTranslator(effective);
         m_appliedLanguage = effective;
         qCInfo(lcLanguage) << "applied en (built in)";
         return true;
     }
 
-    auto* translator = new QTranslator(this);
-    if (!translator->load(applicationFileBaseName() + QLatin1Char('.') + effective, qmDir())) {
-        delete translator;
+    if (!installProgramTranslator(effective)) {
         qCInfo(lcLanguage) << "no catalogue for" << effective << "in" << qmDir();
+        // The interface stays in English, counts included.
+        installProgramTranslator(QStringLiteral("en"));
         return false;
     }
-    installTranslator(translator);
-    m_translator = translator;
 
     // Qt's own texts (standard buttons, dialogs) are welcome but optional.
     auto* qt = new QTranslator(this);
@@ -563,6 +564,18 @@ bool Application::changeLanguage(const QString& code, bool force)
         delete qt;
     }
     m_appliedLanguage = effective;
-    qCInfo(lcLanguage) << "applied" << effective << "from" << translator->filePath();
+    qCInfo(lcLanguage) << "applied" << effective << "from" << m_translator->filePath();
+    return true;
+}
+
+bool Application::installProgramTranslator(const QString& code)
+{
+    auto* translator = new QTranslator(this);
+    if (!translator->load(applicationFileBaseName() + QLatin1Char('.') + code, qmDir())) {
+        delete translator;
+        return false;
+    }
+    installTranslator(translator);
+    m_translator = translator;
     return true;
 }
