@@ -9,9 +9,7 @@
 #include "welcomedialog.h"
 
 #include "document/document.h"
-#include "document/imagecache.h"
 #include "document/imagelist.h"
-#include "document/imagesource.h"
 #include "document/randomsource.h"
 #include "document/theme.h"
 #include "document/undostack.h"
@@ -36,7 +34,6 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QScopeGuard>
-#include <QSet>
 #include <QSettings>
 #include <QTranslator>
 
@@ -52,20 +49,11 @@ const char* const c_welcomeKey = "show_welcome_screen";
 const char* const c_languageKey = "language";
 const char* const c_clientIdKey = "id";
 
-// The files of the photos that loading left out of the cache, once each.
-QStringList unreadablePhotos(const ImageList* images)
+QStringList nativePaths(const QList<QUrl>& urls)
 {
     QStringList files;
-    QSet<QUrl> seen;
-    for (int row = 0; row < images->rowCount(); ++row) {
-        const QUrl url = images->at(row)->source();
-        if (url.isEmpty() || seen.contains(url))
-            continue;
-        seen.insert(url);
-        // Loading enters every photo that decodes.
-        if (!ImageSource::cache()->isCached(url))
-            files << QDir::toNativeSeparators(url.toLocalFile());
-    }
+    for (const QUrl& url : urls)
+        files << QDir::toNativeSeparators(url.toLocalFile());
     return files;
 }
 
@@ -288,12 +276,13 @@ bool Application::openFile(const QString& filePath)
     // The photos are decoded in bulk on the pool before the window is built:
     // its items ask every photo's size and paint it, which would otherwise
     // decode the photos one by one here.
-    if (!document->imageList()->loadAllImages(true)) {
+    // Photos read earlier in the run are checked against their files again.
+    QList<QUrl> unreadable;
+    if (!document->imageList()->loadAllImages(true, &unreadable)) {
         delete document;
         return false;
     }
-    // Before the window is built: its items enter unreadable files as empty.
-    const QStringList missing = unreadablePhotos(document->imageList());
+    const QStringList missing = nativePaths(unreadable);
 
     MainWindow* window = createWindowForDocument(document);
     window->setWindowTitle(QString());
@@ -551,19 +540,20 @@ bool Application::changeLanguage(const QString& code, bool force)
     QLocale::setDefault(QLocale(effective));
 
     if (effective == QLatin1String("en")) {
+        // Built in. Its catalogue, when there, holds only the texts with a
+        // count, for their singular and plural forms.
+        installProgramTranslator(effective);
         m_appliedLanguage = effective;
         qCInfo(lcLanguage) << "applied en (built in)";
         return true;
     }
 
-    auto* translator = new QTranslator(this);
-    if (!translator->load(applicationFileBaseName() + QLatin1Char('.') + effective, qmDir())) {
-        delete translator;
+    if (!installProgramTranslator(effective)) {
         qCInfo(lcLanguage) << "no catalogue for" << effective << "in" << qmDir();
+        // The interface stays in English, counts included.
+        installProgramTranslator(QStringLiteral("en"));
         return false;
     }
-    installTranslator(translator);
-    m_translator = translator;
 
     // Qt's own texts (standard buttons, dialogs) are welcome but optional.
     auto* qt = new QTranslator(this);
@@ -574,6 +564,18 @@ bool Application::changeLanguage(const QString& code, bool force)
         delete qt;
     }
     m_appliedLanguage = effective;
-    qCInfo(lcLanguage) << "applied" << effective << "from" << translator->filePath();
+    qCInfo(lcLanguage) << "applied" << effective << "from" << m_translator->filePath();
+    return true;
+}
+
+bool Application::installProgramTranslator(const QString& code)
+{
+    auto* translator = new QTranslator(this);
+    if (!translator->load(applicationFileBaseName() + QLatin1Char('.') + code, qmDir())) {
+        delete translator;
+        return false;
+    }
+    installTranslator(translator);
+    m_translator = translator;
     return true;
 }

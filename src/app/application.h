@@ -113,6 +113,8 @@ private slots:
 private:
     void buildDefaultMenuBar();
     void reportMissingPhotos(MainWindow* window, const QStringList& missing);
+    // Loads and installs the program's catalogue for code; false when there is none.
+    bool installProgramTranslator(const QString& code);
 
     QStringList m_recentFiles;
     int m_recentsLimit = 10;

@@ -4,9 +4,16 @@
 #include <QImageWriter>
 
 ExportFileName::ExportFileName(const QString& typedPath, const QString& chosenFormat)
-    : m_path(typedPath), m_format(chosenFormat.toLatin1())
+    : m_format(chosenFormat.toLatin1())
 {
-    const QByteArray suffix = QFileInfo(typedPath).suffix().toLower().toLatin1();
+    // Spaces around a typed file name are slips: no extension ends in one.
+    // The folder is the one the dialog gave, as it is.
+    const int folderEnd = typedPath.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString name = typedPath.mid(folderEnd).trimmed();
+    m_path = name.isEmpty() ? typedPath : typedPath.left(folderEnd) + name;
+    m_differsFromTyped = m_path != typedPath;
+
+    const QByteArray suffix = QFileInfo(m_path).suffix().toLower().toLatin1();
     if (!suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix)) {
         m_format = suffix;
         return;
@@ -14,5 +21,5 @@ ExportFileName::ExportFileName(const QString& typedPath, const QString& chosenFo
     if (!m_path.endsWith(QLatin1Char('.')))
         m_path += QLatin1Char('.');
     m_path += chosenFormat;
-    m_suffixAdded = true;
+    m_differsFromTyped = true;
 }

@@ -376,8 +376,8 @@ void MainWindow::on_actionExport_triggered()
     if (path.isEmpty())
         return;
     const ExportFileName target(path, format);
-    // The dialog asked about the name as typed, not with the suffix added.
-    if (target.suffixAdded() && QFileInfo::exists(target.path())
+    // The dialog asked about the name as typed, not about the one written.
+    if (target.differsFromTyped() && QFileInfo::exists(target.path())
         && !confirmReplace(target.path(), tr("Export")))
         return;
 

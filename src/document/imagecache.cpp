@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRectF>
 #include <QThread>
 #include <QThreadPool>
@@ -278,10 +279,18 @@ ImageCache::ImageCache(QObject* parent)
         QImageReader(&buffer).size();
     }
     // Made by whichever thread asks first; signals belong on the main thread.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        if (thread() != app->thread())
-            moveToThread(app->thread());
-    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && thread() != app->thread())
+        moveToThread(app->thread());
+    // Graphics effects (the photos' shadows) keep the pixmaps they draw from
+    // in Qt's pixmap cache; a page of them needs more room than Qt's default.
+    // Set once, before any photo is painted: a final rendering turns the
+    // cache off while it runs and must find it off until it is done.
+    const auto setPixmapCacheLimit = [] { QPixmapCache::setCacheLimit(PixmapCacheLimitKB); };
+    if (!app || QThread::currentThread() == app->thread())
+        setPixmapCacheLimit();
+    else
+        QMetaObject::invokeMethod(app, setPixmapCacheLimit, Qt::QueuedConnection);
 }
 
 ImageCache::~ImageCache()
@@ -563,8 +572,27 @@ ImageCache::Table::iterator ImageCache::readImage(QMutexLocker& locker, const QU
 bool ImageCache::loadImageFunction(const QUrl& url)
 {
     ImageCache* cache = ImageSource::cache();
-    if (cache->isCached(url))
-        return true;
+    QSize cachedSize;
+    {
+        QMutexLocker locker(&m_dataMutex);
+        const Table::const_iterator found = cache->m_data.constFind(url);
+        if (found != cache->m_data.constEnd())
+            cachedSize = found->size;
+    }
+    // A photo read earlier in the run keeps its pixels, but counts as loaded
+    // only while its file still holds that picture: gone, no longer a
+    // picture or of another size, it is not what a restart would show, and
+    // final rendering no longer takes it from the file either.
+    if (cachedSize.isValid()) {
+        // One that did not decode when painting asked for it stays blank.
+        if (cachedSize.isEmpty())
+            return false;
+        QSize now = headerSize(url);
+        // A format whose header tells no size is decoded to learn it.
+        if (now.isEmpty())
+            now = decode(url).fileSize;
+        return now == cachedSize;
+    }
     // Decoded at a reduced size that keeps more than level 0's resolution.
     const Decoded decoded = decode(url, levelZeroShare, cache->m_weightLimit);
     if (decoded.image.isNull())

@@ -32,6 +32,8 @@ public:
 
     static constexpr int DefaultWeightLimit = 1048576;
     static constexpr int FastWeightLimit = 10240;
+    // Qt's pixmap cache while the program runs, set when the cache is made.
+    static constexpr int PixmapCacheLimitKB = 102400;
 
     // Rotation and scale of a transform, the angle folded into 0..90 degrees.
     struct Factor
@@ -127,7 +129,9 @@ public:
     // file that is not a readable regular image file.
     static QSize headerSize(const QUrl& url);
     // Decodes the photos on the global thread pool; the results are the URLs
-    // that are cached afterwards.
+    // whose files hold, now, the photo that is cached afterwards. A photo
+    // cached before stays cached, and is left out of the results when its
+    // file is gone, unreadable or of another size.
     QFuture<QUrl> concurrentAppendImages(const QList<QUrl>& urls);
     bool isCached(const QUrl& url) const;
 

@@ -99,13 +99,26 @@ bool ImageList::insertImages(int row, const QList<QUrl>& urls, bool cancelable)
     return true;
 }
 
-bool ImageList::loadAllImages(bool cancelable)
+bool ImageList::loadAllImages(bool cancelable, QList<QUrl>* unreadable)
 {
     QList<QUrl> urls;
     for (int row = rowCount() - 1; row >= 0; --row)
         urls.append(at(row)->source());
     QList<QUrl> decoded;
-    return waitForDecoding(urls, cancelable, &decoded);
+    if (!waitForDecoding(urls, cancelable, &decoded))
+        return false;
+    if (unreadable) {
+        unreadable->clear();
+        QSet<QUrl> seen(decoded.begin(), decoded.end());
+        for (int row = 0; row < rowCount(); ++row) {
+            const QUrl url = at(row)->source();
+            if (!url.isEmpty() && !seen.contains(url)) {
+                seen.insert(url);
+                unreadable->append(url);
+            }
+        }
+    }
+    return true;
 }
 
 bool ImageList::waitForDecoding(const QList<QUrl>& urls, bool cancelable, QList<QUrl>* decoded)

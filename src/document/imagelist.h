@@ -35,7 +35,9 @@ public:
     // the row is outside the list, on cancel, or when nothing decoded.
     bool insertImages(int row, const QList<QUrl>& urls, bool cancelable);
     // Decodes every listed photo behind the progress box; false on cancel.
-    bool loadAllImages(bool cancelable);
+    // unreadable, when given, gets the photos whose files could not be read
+    // now (see ImageCache::concurrentAppendImages), each once, in row order.
+    bool loadAllImages(bool cancelable, QList<QUrl>* unreadable = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

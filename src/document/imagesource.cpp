@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QRectF>
 
 #include <algorithm>
@@ -43,7 +42,6 @@ QRectF finalVisibleRect(const QPainter* painter, int renderFlags, const QRectF& 
 ImageSource::ImageSource(Document* document, QObject* parent)
     : QObject(parent), DocumentPart(document)
 {
-    QPixmapCache::setCacheLimit(102400);
 }
 
 ImageSource::~ImageSource() = default;

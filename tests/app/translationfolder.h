@@ -15,16 +15,17 @@ public:
     TranslationFolder() { StandardFolders::setTranslations(m_dir.path()); }
     ~TranslationFolder() { StandardFolders::setTranslations(QString()); }
 
-    // The German catalogue the build compiled, under the program's name for `code`.
-    bool addCatalogue(const QString& code)
+    // The catalogue the build compiled for `from` (German unless said), under
+    // the program's name for `code`.
+    bool addCatalogue(const QString& code, const QString& from = QStringLiteral("de"))
     {
-        return copyGerman(Application::applicationFileBaseName() + QLatin1Char('.') + code
-                          + QStringLiteral(".qm"));
+        return copyBuilt(from, Application::applicationFileBaseName() + QLatin1Char('.') + code
+                                   + QStringLiteral(".qm"));
     }
     // Qt's own catalogue for `code`; the program's German one stands in for it.
     bool addQtCatalogue(const QString& code)
     {
-        return copyGerman(QStringLiteral("qt_") + code + QStringLiteral(".qm"));
+        return copyBuilt(QStringLiteral("de"), QStringLiteral("qt_") + code + QStringLiteral(".qm"));
     }
     bool addFile(const QString& name, const QByteArray& content)
     {
@@ -34,9 +35,10 @@ public:
     QString path() const { return m_dir.path(); }
 
 private:
-    bool copyGerman(const QString& name)
+    bool copyBuilt(const QString& code, const QString& name)
     {
-        return QFile::copy(QStringLiteral(MONTAVIO_QM_DIR "/montavio.de.qm"), m_dir.filePath(name));
+        return QFile::copy(QStringLiteral(MONTAVIO_QM_DIR "/montavio.") + code + QStringLiteral(".qm"),
+                           m_dir.filePath(name));
     }
 
     QTemporaryDir m_dir;

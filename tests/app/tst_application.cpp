@@ -52,6 +52,8 @@ private slots:
     void openingDecodesOnThePoolOnly();
     void missingPhotosAreNamedOnce_data();
     void missingPhotosAreNamedOnce();
+    void missingPhotosAreNamedOnEveryOpening_data();
+    void missingPhotosAreNamedOnEveryOpening();
     void fileOpenEvent();
     void startUpArguments_data();
     void startUpArguments();
@@ -578,6 +580,85 @@ void TestApplication::missingPhotosAreNamedOnce()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().contains(listed));
     QCOMPARE(prompts.asked.size(), 2);
+}
+
+void TestApplication::missingPhotosAreNamedOnEveryOpening_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to a photo's file
+    QTest::addColumn<bool>("before");    // before the first opening, else between the two
+    QTest::addColumn<bool>("named");     // on the second opening
+
+    QTest::newRow("deleted") << "delete" << false << true;
+    QTest::newRow("no longer a picture") << "garbage" << false << true;
+    QTest::newRow("another picture, another size") << "resize" << false << true;
+    QTest::newRow("another picture, same size") << "recolour" << false << false;
+    QTest::newRow("gone since before the first opening") << "delete" << true << true;
+}
+
+// The photos of a collage opened earlier in the run stay in memory. Opening
+// the collage again names each photo whose file no longer holds that picture,
+// as a restart would, while the collage still shows what it has.
+void TestApplication::missingPhotosAreNamedOnEveryOpening()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, before);
+    QFETCH(bool, named);
+    const QString name = QStringLiteral("Again%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' '));
+    const QString path = writeUncachedCollage(name, "com.brevantis.collage.theme.mosaic", 2);
+    QVERIFY(!path.isEmpty());
+    const QString photo = m_dir.filePath(QStringLiteral("m-%1/1.jpg").arg(name));
+    const QSize size(130, 90); // as writeUncachedCollage made it
+    const auto changeFile = [&] {
+        if (change == QLatin1String("delete")) {
+            QVERIFY(QFile::remove(photo));
+        } else if (change == QLatin1String("garbage")) {
+            QFile file(photo);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write("no picture") > 0);
+        } else {
+            const QSize changed = change == QLatin1String("resize") ? QSize(90, 130) : size;
+            QVERIFY(QFile::remove(photo));
+            QCOMPARE(AppFixture::makePhoto(QFileInfo(photo).path(), QFileInfo(photo).fileName(),
+                                           changed, Qt::darkYellow),
+                     photo);
+            QCOMPARE(QImageReader(photo).size(), changed);
+        }
+    };
+    const auto warnings = [](const PromptScript& prompts) {
+        QStringList named;
+        for (const Prompt::Request& r : prompts.asked) {
+            if (r.title == QLatin1String("Missing photos"))
+                named << r.informativeText.split(QLatin1Char('\n'));
+        }
+        return named;
+    };
+    Application* app = Application::instance();
+    if (before)
+        changeFile();
+    {
+        PromptScript prompts;
+        prompts.button(QMessageBox::Ok);
+        QVERIFY(app->openFile(path));
+        QCOMPARE(warnings(prompts), before ? QStringList(QDir::toNativeSeparators(photo))
+                                           : QStringList());
+    }
+    closeAllWindows();
+    if (!before)
+        changeFile();
+
+    PromptScript prompts;
+    prompts.button(QMessageBox::Ok);
+    QVERIFY(app->openFile(path));
+    MainWindow* window = app->windowForPath(path);
+    QVERIFY(window);
+    QCOMPARE(warnings(prompts), named ? QStringList(QDir::toNativeSeparators(photo)) : QStringList());
+    // What was read before is still shown.
+    ImageList* images = window->document()->imageList();
+    QCOMPARE(images->rowCount(), 2);
+    for (int row = 0; row < images->rowCount(); ++row) {
+        if (images->at(row)->source() == QUrl::fromLocalFile(photo))
+            QCOMPARE(images->at(row)->size(), before ? QSize(0, 0) : size);
+    }
 }
 
 void TestApplication::fileOpenEvent()

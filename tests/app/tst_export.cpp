@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QGraphicsView>
 #include <QImageReader>
 #include <QLineEdit>
@@ -471,6 +472,16 @@ void TestExport::exportFileName_data()
         << "St. Petersburg" << "png" << "" << "St. Petersburg.png" << QByteArray("png") << 300;
     QTest::newRow("trailing dot") << "holiday." << "jpg" << "" << "holiday.jpg" << QByteArray("jpeg") << 300;
     QTest::newRow("png at 72 dpi") << "small.png" << "png" << "72" << "small.png" << QByteArray("png") << 72;
+    QTest::newRow("space after the extension")
+        << "x.png " << "jpg" << "" << "x.png" << QByteArray("png") << 300;
+    QTest::newRow("spaces before the name")
+        << "  x.jpg" << "png" << "" << "x.jpg" << QByteArray("jpeg") << 300;
+    QTest::newRow("spaces around, no extension")
+        << " holiday\t " << "png" << "" << "holiday.png" << QByteArray("png") << 300;
+    QTest::newRow("spaces inside kept")
+        << "my holiday .jpg" << "png" << "" << "my holiday .jpg" << QByteArray("jpeg") << 300;
+    QTest::newRow("folder kept as it is")
+        << " trip / x.png " << "jpg" << "" << " trip /x.png" << QByteArray("png") << 300;
 }
 
 // The name typed decides the format when its extension names one; any other
@@ -485,7 +496,7 @@ void TestExport::exportFileName()
 
     MainWindow* window = newWindow(StandInTheme::Cells, 1, PageSize(PageSize::Inch, QSizeF(2, 3)));
     const QString folder = m_dir.filePath(QStringLiteral("names-%1").arg(QTest::currentDataTag()));
-    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + QFileInfo(typed).path()));
     PromptScript script;
     script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
         fillExport(format, QString())(dialog);
@@ -500,7 +511,10 @@ void TestExport::exportFileName()
     trigger(window, "actionExport");
     QCOMPARE(script.asked.size(), 2);
 
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << QDir(folder).relativeFilePath(it.next());
+    QCOMPARE(files, QStringList{written});
     const QByteArray bytes = readAll(folder + QLatin1Char('/') + written);
     QTEST(magicFormat(bytes), "holds");
     QTEST(qRound(recordedDotsPerInch(bytes)), "dotsPerInch");
@@ -513,15 +527,20 @@ void TestExport::exportFileName()
 
 void TestExport::addedSuffixAsksBeforeReplacing_data()
 {
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("answer");
-    QTest::newRow("replace") << int(QMessageBox::Yes);
-    QTest::newRow("keep") << int(QMessageBox::No);
+    QTest::newRow("replace") << "holiday" << int(QMessageBox::Yes);
+    QTest::newRow("keep") << "holiday" << int(QMessageBox::No);
+    QTest::newRow("spaces dropped, replace") << "holiday.png " << int(QMessageBox::Yes);
+    QTest::newRow("spaces dropped, keep") << " holiday.png" << int(QMessageBox::No);
 }
 
-// The save dialog asked about the name typed, not about the one with the
-// suffix added: a file there is replaced only when the user agrees.
+// The save dialog asked about the name typed, not about the one written
+// (suffix added, spaces dropped): a file there is replaced only when the
+// user agrees.
 void TestExport::addedSuffixAsksBeforeReplacing()
 {
+    QFETCH(QString, typed);
     QFETCH(int, answer);
 
     MainWindow* window = newWindow(StandInTheme::Cells, 1, PageSize(PageSize::Pixel, QSizeF(64, 48)));
@@ -535,7 +554,7 @@ void TestExport::addedSuffixAsksBeforeReplacing()
     }
     PromptScript script;
     script.dialog(QDialog::Accepted, fillExport(QStringLiteral("png"), QString()))
-        .file(folder + QStringLiteral("/holiday"))
+        .file(folder + QLatin1Char('/') + typed)
         .button(QMessageBox::StandardButton(answer));
     trigger(window, "actionExport");
 

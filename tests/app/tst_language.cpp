@@ -2,10 +2,17 @@
 #define MONTAVIO_TEST_APPLICATION Application
 #include "testmain.h"
 
+#include "appfixture.h"
+#include "promptscript.h"
 #include "translationfolder.h"
+#include "app/mainwindow.h"
+#include "document/document.h"
+#include "document/imagelist.h"
+#include "platform/menubarstandin.h"
 #include "platform/uilanguages.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTranslator>
 
@@ -13,6 +20,7 @@ class TestLanguage : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -25,11 +33,22 @@ private slots:
     void switchingToEnglishRemovesTranslators();
     void brokenCatalogueLeavesEnglish();
 
+    void countedTexts_data();
+    void countedTexts();
+    void englishCountsWheneverEnglish_data();
+    void englishCountsWheneverEnglish();
+
 private:
     static QString base() { return Application::applicationFileBaseName(); }
     static QString german() { return QCoreApplication::translate("WelcomeDialog", "Welcome!"); }
     void offer(const QStringList& codes) { Application::instance()->setProperty("languageList", codes); }
 };
+
+void TestLanguage::initTestCase()
+{
+    // Closing the last window would otherwise end the test run.
+    Application::instance()->menuBarStandIn()->setSuspended(true);
+}
 
 void TestLanguage::init()
 {
@@ -41,6 +60,8 @@ void TestLanguage::init()
 
 void TestLanguage::cleanup()
 {
+    for (MainWindow* window : Application::instance()->documentWindows())
+        delete window;
     offer({QStringLiteral("en")});
     Application::instance()->changeLanguage(QStringLiteral("en"), true);
     UiLanguages::resetPreferred();
@@ -200,6 +221,134 @@ void TestLanguage::brokenCatalogueLeavesEnglish()
     // A later choice that works applies normally.
     QVERIFY(app->changeLanguage(QStringLiteral("de"), true));
     QCOMPARE(german(), QStringLiteral("Willkommen!"));
+}
+
+void TestLanguage::countedTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("comment");
+
+    // Every interface text with a count (%n), as the program asks for it.
+    const char* const texts[][3] = {
+        {"Application", "and %n more", ""},
+        {"Application", "%n photo(s) of this collage could not be found or read:", ""},
+        {"MainWindow", "%n photo(s) could no longer be read and came from a lower-resolution copy:", ""},
+        {"ImageList", "Inserting %n images", ""},
+        {"ImageList", "Reordering %n images", ""},
+        {"ImageList", "Removing %n images", ""},
+        {"ImageList", "Rotating %n images", ""},
+    };
+    for (const char* language : {"en", "de"}) {
+        for (const auto& text : texts) {
+            QTest::addRow("%s: %s", language, text[1])
+                << QString::fromLatin1(language) << QByteArray(text[0]) << QByteArray(text[1])
+                << QByteArray(text[2]);
+        }
+    }
+}
+
+// Counted texts read as the language says for one and for eight, through the
+// catalogues the build compiled.
+void TestLanguage::countedTexts()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, context);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, comment);
+
+    TranslationFolder folder;
+    QVERIFY(folder.addCatalogue(QStringLiteral("de")));
+    QVERIFY(folder.addCatalogue(QStringLiteral("en"), QStringLiteral("en")));
+    offer(Application::collectLanguages());
+    Application* app = Application::instance();
+    // From German: the English of init() was applied before these catalogues were there.
+    QVERIFY(app->changeLanguage(QStringLiteral("de"), true));
+    QVERIFY(app->changeLanguage(language, true));
+    QCOMPARE(app->appliedLanguage(), language);
+
+    QString forms[2];
+    const int counts[2] = {1, 8};
+    for (int i = 0; i < 2; ++i) {
+        const QString text = QCoreApplication::translate(context.constData(), source.constData(),
+                                                         comment.constData(), counts[i]);
+        forms[i] = text;
+        QVERIFY2(text.contains(QString::number(counts[i])), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("(s)")), qPrintable(text));
+        // The number stands for itself in the rest of the comparison.
+        forms[i].replace(QString::number(counts[i]), QStringLiteral("#"));
+    }
+    if (language == QLatin1String("de")) {
+        // German nouns and verbs after a count take the plural from two on.
+        QVERIFY2(forms[0] != forms[1], qPrintable(forms[0]));
+    } else {
+        // English: the word after a count of one is not an -s plural.
+        const QRegularExpressionMatch after =
+            QRegularExpression(QStringLiteral("# (\\w+)")).match(forms[0]);
+        if (after.hasMatch())
+            QVERIFY2(!after.captured(1).endsWith(QLatin1Char('s')), qPrintable(forms[0]));
+    }
+}
+
+void TestLanguage::englishCountsWheneverEnglish_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QStringList>("preferred"); // the desktop's languages
+
+    QTest::newRow("English chosen") << "en" << QStringList{"de-DE"};
+    QTest::newRow("automatic, English first") << "" << QStringList{"en-GB", "de-DE"};
+    QTest::newRow("automatic, no catalogue for the desktop")
+        << "" << QStringList{"fr-FR", "it-IT"};
+    QTest::newRow("automatic, nothing preferred") << "" << QStringList();
+    QTest::newRow("chosen catalogue broken") << "xx" << QStringList{"de-DE"};
+}
+
+// Whenever the interface is English, a count of one reads as one: the
+// warning about a collage's missing photo, as the user gets it.
+void TestLanguage::englishCountsWheneverEnglish()
+{
+    QFETCH(QString, configured);
+    QFETCH(QStringList, preferred);
+
+    TranslationFolder folder;
+    QVERIFY(folder.addCatalogue(QStringLiteral("de")));
+    QVERIFY(folder.addCatalogue(QStringLiteral("en"), QStringLiteral("en")));
+    QVERIFY(folder.addFile(base() + QStringLiteral(".xx.qm"), QByteArray("not a catalogue")));
+    offer(Application::collectLanguages());
+    UiLanguages::setPreferred(preferred);
+    Application* app = Application::instance();
+    // From German: the English of init() was applied before these catalogues were there.
+    QVERIFY(app->changeLanguage(QStringLiteral("de"), true));
+    app->changeLanguage(configured, true);
+    QVERIFY(app->appliedLanguage().isEmpty() || app->appliedLanguage() == QLatin1String("en"));
+
+    // A collage of one photo whose file was never there.
+    QTemporaryDir photos;
+    const QString written = photos.filePath(QStringLiteral("w"));
+    QVERIFY(QDir().mkpath(written));
+    const QString photo = AppFixture::makePhoto(written, QStringLiteral("beach.jpg"), QSize(40, 30), Qt::red);
+    QByteArray bytes;
+    {
+        Document document(true, nullptr);
+        QVERIFY(document.imageList()->insertImages(0, AppFixture::urls({photo}), false));
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(Document::StreamVersion);
+        stream << document;
+    }
+    bytes.replace(QByteArray("/w/beach.jpg"), QByteArray("/m/beach.jpg"));
+    QFile collage(photos.filePath(QStringLiteral("trip.bvc")));
+    QVERIFY(collage.open(QIODevice::WriteOnly));
+    QCOMPARE(collage.write(bytes), qint64(bytes.size()));
+    collage.close();
+
+    PromptScript prompts;
+    prompts.button(QMessageBox::Ok);
+    QVERIFY(app->openFile(collage.fileName()));
+    QCOMPARE(prompts.asked.size(), 1);
+    const QString text = prompts.asked[0].text;
+    QVERIFY2(text.startsWith(QLatin1String("1 photo ")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("(s)")), qPrintable(text));
 }
 
 MONTAVIO_TEST_MAIN(TestLanguage)

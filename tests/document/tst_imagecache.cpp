@@ -7,6 +7,7 @@
 #include "referencerender.h"
 
 #include <QFuture>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
@@ -181,6 +182,8 @@ private slots:
     void finalRenderingTooLargeForAnImage();
 
     void bulkLoadingLeavesUnreadableFilesOut();
+    void bulkLoadingChecksCachedPhotosAgainstTheirFiles_data();
+    void bulkLoadingChecksCachedPhotosAgainstTheirFiles();
     void bulkLoadingDecodesAtAReducedSize();
     void concurrentBulkLoadsAndLookups();
     void cacheWaitsForRunningLoadsAtExit();
@@ -918,10 +921,76 @@ void TestImageCache::bulkLoadingLeavesUnreadableFilesOut()
     QVERIFY(!cache->isCached(broken));
     QCOMPARE(cache->originalSize(b), QSize(20, 700));
 
-    // Already cached photos count as loaded.
+    // Already cached photos count as loaded while their files hold them.
     future = cache->concurrentAppendImages({b});
     future.waitForFinished();
     QCOMPARE(future.results(), QList<QUrl>{b});
+}
+
+void TestImageCache::bulkLoadingChecksCachedPhotosAgainstTheirFiles_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("change"); // done to the file once the photo is cached
+    QTest::addColumn<bool>("loaded");    // counted as loaded again
+
+    QTest::newRow("unchanged") << QByteArray("PNG") << "" << true;
+    // Its reader tells no size before decoding.
+    QTest::newRow("unchanged, size not in the header") << QByteArray("ICNS") << "" << true;
+    QTest::newRow("same size, other pixels") << QByteArray("PNG") << "recolour" << true;
+    QTest::newRow("deleted") << QByteArray("PNG") << "delete" << false;
+    QTest::newRow("no longer a picture") << QByteArray("PNG") << "garbage" << false;
+    QTest::newRow("other size") << QByteArray("PNG") << "resize" << false;
+}
+
+// A cached photo keeps its pixels whatever becomes of its file, but loading
+// it again counts it as loaded only while the file still holds that picture.
+void TestImageCache::bulkLoadingChecksCachedPhotosAgainstTheirFiles()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QString, change);
+    QFETCH(bool, loaded);
+    if (!QImageWriter::supportedImageFormats().contains(format.toLower()))
+        QSKIP("no writer for this format here");
+
+    QDir(m_dir.path()).mkdir("recheck");
+    const QString name = QStringLiteral("recheck/%1.%2")
+                             .arg(QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')),
+                                  QString::fromLatin1(format.toLower()));
+    const QUrl url = writePhoto(name, gradientPhoto(64, 48), format.constData());
+    ImageCache* cache = ImageSource::cache();
+    QFuture<QUrl> future = cache->concurrentAppendImages({url});
+    future.waitForFinished();
+    QCOMPARE(future.results(), QList<QUrl>{url});
+    const QSize size = cache->originalSize(url);
+    QVERIFY(!size.isEmpty());
+    QImage before;
+    QTransform transform;
+    QVERIFY(cache->imageForTransform(url, QTransform(), 0, &before, &transform));
+
+    const QString file = url.toLocalFile();
+    if (change == QLatin1String("recolour")) {
+        QImage other(64, 48, QImage::Format_RGB32);
+        other.fill(Qt::darkCyan);
+        writePhoto(name, other, format.constData());
+    } else if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(file));
+    } else if (change == QLatin1String("garbage")) {
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(garbage.write("no picture") > 0);
+    } else if (change == QLatin1String("resize")) {
+        writePhoto(name, gradientPhoto(48, 64), format.constData());
+    }
+
+    future = cache->concurrentAppendImages({url});
+    future.waitForFinished();
+    QCOMPARE(future.results(), loaded ? QList<QUrl>{url} : QList<QUrl>());
+    // The screen keeps what it had.
+    QVERIFY(cache->isCached(url));
+    QCOMPARE(cache->originalSize(url), size);
+    QImage after;
+    QVERIFY(cache->imageForTransform(url, QTransform(), 0, &after, &transform));
+    QCOMPARE(after, before);
 }
 
 // A 24-megapixel JPEG is decoded at half its size for the pyramid; the

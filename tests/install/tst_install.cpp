@@ -57,6 +57,7 @@ void TestInstall::layout_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("program") << "bin/montavio";
     QTest::newRow("german") << "share/montavio/translations/montavio.de.qm";
+    QTest::newRow("english counts") << "share/montavio/translations/montavio.en.qm";
     QTest::newRow("desktop entry") << "share/applications/montavio.desktop";
     QTest::newRow("mime type") << "share/mime/packages/montavio.xml";
     QTest::newRow("icon") << "share/icons/hicolor/128x128/apps/montavio.png";
@@ -164,7 +165,8 @@ void TestInstall::startsWithItsTranslations()
     program.kill();
     program.waitForFinished();
     log += program.readAll();
-    QVERIFY2(log.contains("offered (\"en\", \"de\")"), log.constData());
+    // English has a catalogue of its own: it keeps its place in the name order.
+    QVERIFY2(log.contains("offered (\"de\", \"en\")"), log.constData());
     QVERIFY2(log.contains("applied \"de\" from \"" + catalogue + '"'), log.constData());
 }
 

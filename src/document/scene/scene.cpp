@@ -99,12 +99,13 @@ void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF
         return;
     }
 
+    // Made first: the image cache sets the pixmap cache's limit when it is.
+    FinalRenderBatch batch(ImageSource::cache());
     // Graphics effects keep the source pixmaps they drew in Qt's pixmap
     // cache; a throw-away rendering would fill it with pixmaps nobody asks
     // for again, and hold up to the whole cache at its peak.
     const int pixmapCacheLimit = QPixmapCache::cacheLimit();
     QPixmapCache::setCacheLimit(0);
-    FinalRenderBatch batch(ImageSource::cache());
     batch.paintTwice(painter, [&](QPainter* p, bool collecting) {
         if (!collecting) {
             render(p, target, pagePart(normalizedSource), Qt::KeepAspectRatio);

@@ -19,7 +19,9 @@
 #include <QGraphicsView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -122,6 +124,7 @@ private slots:
     void background();
     void pictureBackground();
     void exportReportsPhotosFromLowerResolutionCopies();
+    void pixmapCacheStaysOffWhileRendering();
     void lookAtPage();
     void shadowEffects();
     void shadowValuesPushedOnChange();
@@ -448,6 +451,41 @@ void TestScene::exportReportsPhotosFromLowerResolutionCopies()
     QCOMPARE(lowResolution, QList<QUrl>{url});
     QVERIFY(near(image.pixelColor(10, 100), Qt::yellow));
     QVERIFY(near(image.pixelColor(290, 100), Qt::magenta));
+}
+
+// A final rendering turns Qt's pixmap cache off while it runs; another
+// window that makes photos meanwhile (its events run between the page's
+// photos) must not turn it on again.
+void TestScene::pixmapCacheStaysOffWhileRendering()
+{
+    QTemporaryDir folder;
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    QVERIFY(picture.save(path));
+
+    Document document;
+    document.setPageSize(pixels(120, 80));
+    auto theme = new LayerTheme(&document);
+    theme->background->setType(BackgroundProperties::Picture);
+    theme->background->setBackgroundUrl(QUrl::fromLocalFile(path));
+    document.setTheme(theme);
+    // The program's room for the shadows' pixmaps, once photos are about.
+    QCOMPARE(ImageSource::cache()->originalSize(QUrl::fromLocalFile(path)), QSize(120, 80));
+    QCOMPARE(QPixmapCache::cacheLimit(), 102400);
+
+    QList<int> limits; // while rendering: before and after another window's photo is made
+    QTimer::singleShot(0, this, [&] {
+        limits << QPixmapCache::cacheLimit();
+        Document other;
+        ImageSource photo(&other, nullptr);
+        photo.setSource(QUrl::fromLocalFile(path));
+        limits << QPixmapCache::cacheLimit();
+    });
+    const QImage image = renderPage(document, QSize(120, 80));
+    QVERIFY(near(image.pixelColor(60, 40), Qt::yellow));
+    QCOMPARE(limits, (QList<int>{0, 0}));
+    QCOMPARE(QPixmapCache::cacheLimit(), 102400);
 }
 
 void TestScene::lookAtPage()
