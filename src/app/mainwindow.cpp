@@ -180,16 +180,19 @@ void MainWindow::release()
 {
     if (m_holds > 0)
         --m_holds;
-    if (m_holds == 0 && m_closedWhileHeld)
+    if (m_holds == 0 && m_deleteOnRelease)
         deleteLater();
 }
 
 bool MainWindow::event(QEvent* event)
 {
-    // Held again since the release that asked for the deletion (code that
-    // runs before the program's event loop does): the next release asks anew.
-    if (event->type() == QEvent::DeferredDelete && m_holds > 0)
+    // A deletion asked for outside any event loop (before the program's loop
+    // runs) goes to whichever loop comes next, maybe one that a new hold
+    // runs: it waits for the release.
+    if (event->type() == QEvent::DeferredDelete && m_holds > 0) {
+        m_deleteOnRelease = true;
         return true;
+    }
     return QMainWindow::event(event);
 }
 
@@ -647,7 +650,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (m_holds > 0) {
         // Still in use (see hold()): only hide it now, release() deletes it.
         setAttribute(Qt::WA_DeleteOnClose, false);
-        m_closedWhileHeld = true;
+        m_deleteOnRelease = true;
     }
     event->accept();
 }

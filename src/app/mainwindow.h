@@ -90,6 +90,6 @@ private:
     QByteArray m_restoredGeometry; // as read from the file
     QRect m_restoredRect;          // the geometry it gave
     int m_holds = 0;
-    bool m_closedWhileHeld = false;
+    bool m_deleteOnRelease = false; // closed, or its deletion came, while held
     bool m_redispatchingDrop = false;
 };
