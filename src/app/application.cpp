@@ -209,7 +209,10 @@ MainWindow* Application::createWindowForDocument(Document* document)
 
 MainWindow* Application::windowForPath(const QString& path) const
 {
-    return m_windows.value(QDir::toNativeSeparators(path));
+    MainWindow* window = m_windows.value(QDir::toNativeSeparators(path));
+    // A window closed while still in use stays, hidden, until it is let go;
+    // it no longer shows its file.
+    return window && !window->isHidden() ? window : nullptr;
 }
 
 QList<MainWindow*> Application::documentWindows() const
@@ -236,7 +239,7 @@ bool Application::openFile(const QString& filePath)
     ProgressInformationDialog busy(tr("Open file"), tr("Opening project from %1").arg(path), nullptr);
     busy.show();
 
-    if (MainWindow* open = m_windows.value(path)) {
+    if (MainWindow* open = windowForPath(path)) {
         open->show();
         open->raise();
         open->activateWindow();
@@ -373,7 +376,9 @@ bool Application::closeDocumentWindows()
     for (const QPointer<MainWindow>& window : qAsConst(windows)) {
         if (!window || window->isHidden())
             continue;
-        if (!window->close()) {
+        // A window already asking about its own close stays up until the
+        // user has answered it; Qt reports that close as done.
+        if (!window->close() || (window && window->isVisible())) {
             closed = false;
             break;
         }

@@ -60,7 +60,8 @@ public:
     AppTracker* tracker() const { return m_tracker; }
 
     // Closes every document window through its save prompt; false when one
-    // refused (it and any not yet asked stay open).
+    // refused or is still asking about its own close (it and any not yet
+    // asked stay open). A window closed while in use goes once let go.
     bool closeDocumentWindows();
 
     // The image choosers' start folder and filter (see platform/imagefiles.h).

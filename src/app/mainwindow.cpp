@@ -171,20 +171,29 @@ QUndoStack* MainWindow::undoStack() const
     return m_document->undoStack();
 }
 
-void MainWindow::beginPhotoLoading()
+void MainWindow::hold()
 {
-    ++m_photoLoading;
+    ++m_holds;
 }
 
-bool MainWindow::endPhotoLoading()
+void MainWindow::release()
 {
-    if (m_photoLoading > 0)
-        --m_photoLoading;
-    if (!m_closedWhileLoading)
-        return true;
-    if (m_photoLoading == 0)
+    if (m_holds > 0)
+        --m_holds;
+    if (m_holds == 0 && m_deleteOnRelease)
         deleteLater();
-    return false;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // A deletion asked for outside any event loop (before the program's loop
+    // runs) goes to whichever loop comes next, maybe one that a new hold
+    // runs: it waits for the release.
+    if (event->type() == QEvent::DeferredDelete && m_holds > 0) {
+        m_deleteOnRelease = true;
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::cleanChanged(bool clean)
@@ -235,10 +244,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // Hand the drop to the list inside a loading guard, so that closing
         // the window while the files load cannot delete the list under it.
         m_redispatchingDrop = true;
-        beginPhotoLoading();
+        hold();
         QCoreApplication::sendEvent(watched, event);
         m_redispatchingDrop = false;
-        endPhotoLoading();
+        release();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -257,10 +266,10 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (!event->mimeData()->hasUrls())
         return;
     event->setDropAction(Qt::CopyAction);
-    beginPhotoLoading();
+    hold();
     const bool added = m_document->imageList()->dropMimeData(event->mimeData(), Qt::CopyAction,
                                                              -1, 0, QModelIndex());
-    endPhotoLoading();
+    release();
     event->setAccepted(added);
 }
 
@@ -275,9 +284,9 @@ void MainWindow::on_actionAddPhoto_triggered()
     for (const QString& path : paths)
         urls.append(QUrl::fromLocalFile(path));
     ImageList* images = m_document->imageList();
-    beginPhotoLoading();
+    hold();
     images->insertImages(images->rowCount(), urls, true);
-    endPhotoLoading();
+    release();
 }
 
 void MainWindow::on_actionRemovePhoto_triggered()
@@ -367,7 +376,7 @@ QString writeImageFile(const QImage& image, const QString& path, const QByteArra
 void MainWindow::on_actionExport_triggered()
 {
     ExportDialog dialog(m_document->pageSize());
-    if (Prompt::exec(&dialog) != QDialog::Accepted)
+    if (Prompt::exec(&dialog, this) != QDialog::Accepted)
         return;
     const QString format = dialog.format();
     const QString path =
@@ -383,7 +392,7 @@ void MainWindow::on_actionExport_triggered()
 
     // Rendering and saving run the event loop: a close meanwhile only hides
     // the window until the export is done.
-    beginPhotoLoading();
+    hold();
     QImage image = generateFinalImage(dialog.imageSize(), tr("Export"),
                                       tr("Export is in progress..."));
     QString failure;
@@ -406,14 +415,14 @@ void MainWindow::on_actionExport_triggered()
         Prompt::critical(this, tr("Failed to save file"),
                          tr("Can't write %1").arg(target.path()) + QLatin1Char('\n') + failure);
     }
-    endPhotoLoading();
+    release();
 }
 
 void MainWindow::on_actionPrint_triggered()
 {
     QPrinter printer(QPrinter::PrinterResolution);
     QPrintDialog dialog(&printer);
-    if (Prompt::exec(&dialog) != QDialog::Accepted)
+    if (Prompt::exec(&dialog, this) != QDialog::Accepted)
         return;
     // Qt reports 72 dpi for PDF and CUPS printers whatever they print at;
     // the page would come out coarse.
@@ -423,7 +432,7 @@ void MainWindow::on_actionPrint_triggered()
     const QSizeF page = m_document->pageSize().pixelSizeForDpi(printer.resolution());
     const QSizeF fitted = inscribeRect(page, area.size());
 
-    beginPhotoLoading();
+    hold();
     const QImage image =
         generateFinalImage(QSize(roundedPixels(fitted.width()), roundedPixels(fitted.height())),
                            tr("Print"), tr("Preparing to print..."));
@@ -441,7 +450,7 @@ void MainWindow::on_actionPrint_triggered()
             Prompt::critical(this, tr("Print"), tr("The printer could not be started."));
         }
     }
-    endPhotoLoading();
+    release();
 }
 
 QImage MainWindow::generateFinalImage(const QSize& size, const QString& title,
@@ -638,11 +647,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    if (m_photoLoading > 0) {
-        // Photos are still loading into this window: only hide it now and
-        // let endPhotoLoading() delete it.
+    if (m_holds > 0) {
+        // Still in use (see hold()): only hide it now, release() deletes it.
         setAttribute(Qt::WA_DeleteOnClose, false);
-        m_closedWhileLoading = true;
+        m_deleteOnRelease = true;
     }
     event->accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/windowhold.h"
+
 #include <QMainWindow>
 
 class Document;
@@ -15,9 +17,10 @@ class MainWindow;
 // The window of one collage: the canvas, the photo list and the theme side
 // panel, with the commands that save, edit and close the document. It owns
 // its document and scene and deletes itself when closed.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public HoldableWindow
 {
     Q_OBJECT
+    Q_INTERFACES(HoldableWindow)
 public:
     explicit MainWindow(Document* document, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -25,11 +28,11 @@ public:
     Document* document() const { return m_document; }
     Scene* scene() const { return m_scene; }
 
-    // Photos load while the event loop runs, and the window may be closed
-    // meanwhile. Between these calls a close only hides the window;
-    // endPhotoLoading() then deletes it and returns false.
-    void beginPhotoLoading();
-    bool endPhotoLoading();
+    // The window is in use while the event loop runs: a question it asks,
+    // photos it loads, a page it renders. A close meanwhile only hides it;
+    // the last release deletes it later.
+    void hold() override;
+    void release() override;
 
     // Writes the document to path; false, with a message, when it fails.
     bool saveToFile(const QString& path);
@@ -49,6 +52,7 @@ signals:
     void fileWasSaved(const QString& path);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -85,7 +89,7 @@ private:
     QAction* m_redoAction = nullptr;
     QByteArray m_restoredGeometry; // as read from the file
     QRect m_restoredRect;          // the geometry it gave
-    int m_photoLoading = 0;
-    bool m_closedWhileLoading = false;
+    int m_holds = 0;
+    bool m_deleteOnRelease = false; // closed, or its deletion came, while held
     bool m_redispatchingDrop = false;
 };

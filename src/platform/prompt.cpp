@@ -1,5 +1,7 @@
 #include "prompt.h"
 
+#include "windowhold.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -69,6 +71,7 @@ QStringList ask(Request::Kind kind, QWidget* parent, const QString& caption,
     r.title = caption;
     r.folder = folder;
     r.filter = filter;
+    const WindowHold hold(parent);
     if (handler())
         return handler()(r).files;
 
@@ -105,6 +108,7 @@ QMessageBox::StandardButton message(const Request& request)
 {
     Request r = request;
     r.kind = Request::Message;
+    const WindowHold hold(r.parent);
     if (handler())
         return handler()(r).button;
     return runMessageBox(r);
@@ -145,15 +149,17 @@ QColor color(QWidget* parent, const QColor& initial)
     r.kind = Request::Color;
     r.parent = parent;
     r.color = initial;
+    const WindowHold hold(parent);
     if (handler())
         return handler()(r).color;
     return QColorDialog::getColor(initial, dialogParent(parent));
 }
 
-int exec(QDialog* dialog)
+int exec(QDialog* dialog, QWidget* asker)
 {
     if (!dialog)
         return QDialog::Rejected;
+    const WindowHold hold(dialog->parentWidget() ? dialog : asker);
     if (handler()) {
         Request r;
         r.kind = Request::Dialog;

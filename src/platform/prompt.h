@@ -5,6 +5,9 @@
 // setup, choosers). In
 // production it runs the real Qt dialogs; tests install a handler that answers
 // them, so every question the program asks can be checked and answered.
+// Either way the asker's window is held while it asks (platform/windowhold.h):
+// closing it meanwhile cannot delete the dialog, nor the code waiting for
+// the answer.
 
 #include <QColor>
 #include <QDialog>
@@ -62,7 +65,8 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fol
 // The colour dialog, starting from initial; an invalid colour when cancelled.
 QColor color(QWidget* parent, const QColor& initial);
 
-// Runs a modal dialog (QDialog::exec) and returns its result.
-int exec(QDialog* dialog);
+// Runs a modal dialog (QDialog::exec) and returns its result. asker is the
+// window it asks for when the dialog has no parent of its own.
+int exec(QDialog* dialog, QWidget* asker = nullptr);
 
 } // namespace Prompt

@@ -16,13 +16,18 @@
 #include "document/imagesource.h"
 #include "document/undostack.h"
 #include "platform/menubarstandin.h"
+#include "platform/windowhold.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileOpenEvent>
 #include <QImageReader>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 
 class TestApplication : public QObject
@@ -45,6 +50,7 @@ private slots:
     void openErrors_data();
     void openErrors();
     void openAndBringForward();
+    void windowClosedInUseLeavesItsFile();
     void openThroughDialog();
     void cancelledLoadingDiscardsWindow();
     void windowAfterLoading();
@@ -58,6 +64,8 @@ private slots:
     void startUpArguments_data();
     void startUpArguments();
 
+    void closingEveryWindowSparesItsPrompt_data();
+    void closingEveryWindowSparesItsPrompt();
     void quitAsksEveryWindow_data();
     void quitAsksEveryWindow();
 
@@ -400,6 +408,33 @@ void TestApplication::openAndBringForward()
     QTRY_VERIFY(!app->windowForPath(path));
 }
 
+// A window closed while still in use stays, hidden, until it is let go;
+// meanwhile its file opens in a new window instead of bringing back the one
+// on its way out.
+void TestApplication::windowClosedInUseLeavesItsFile()
+{
+    const QString path = writeCollage(QStringLiteral("Lingering"), 1);
+    Application* app = Application::instance();
+    QVERIFY(app->openFile(path));
+    QPointer<MainWindow> closing = app->windowForPath(path);
+    QVERIFY(closing);
+    QPointer<MainWindow> reopened;
+    {
+        const WindowHold inUse(closing);
+        QVERIFY(closing->close());
+        QVERIFY(closing->isHidden());
+        QVERIFY(!app->windowForPath(path));
+        QVERIFY(app->openFile(path));
+        reopened = app->windowForPath(path);
+        QVERIFY(reopened);
+        QVERIFY(reopened.data() != closing.data());
+    }
+    QTRY_VERIFY(closing.isNull());
+    QCOMPARE(app->windowForPath(path), reopened.data());
+    QVERIFY(reopened->isVisible());
+    QCOMPARE(app->documentWindows(), QList<MainWindow*>{reopened.data()});
+}
+
 void TestApplication::openThroughDialog()
 {
     const QString path = writeCollage(QStringLiteral("Chosen"), 1);
@@ -723,6 +758,130 @@ void TestApplication::startUpArguments()
         const QString whole = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
         QCOMPARE(app->recentFiles().value(0), whole);
         QCOMPARE(app->windowForPath(whole), windows[0]);
+    }
+}
+
+void TestApplication::closingEveryWindowSparesItsPrompt_data()
+{
+    QTest::addColumn<QString>("action"); // what asks; empty: opening a collage
+    QTest::addColumn<QString>("title");  // of the dialog that asks
+    QTest::addColumn<int>("answer");     // its button the user clicks
+    QTest::addColumn<bool>("approved");  // what closing every window returns
+
+    QTest::newRow("missing photos") << QString() << QStringLiteral("Missing photos")
+                                    << int(QDialogButtonBox::Ok) << true;
+    // Save as with a name typed without extension, of a file that exists.
+    QTest::newRow("replace question") << QStringLiteral("actionSaveAs") << QStringLiteral("Save collage as")
+                                      << int(QDialogButtonBox::Yes) << true;
+    // No parent: the window that asks is still the one held.
+    QTest::newRow("export dialog") << QStringLiteral("actionExport") << QStringLiteral("Export...")
+                                   << int(QDialogButtonBox::Ok) << true;
+    // The window is asking about its own close: that answer is the user's,
+    // so nothing may end the program before it.
+    QTest::newRow("close prompt") << QStringLiteral("actionClose") << QStringLiteral("Document not saved")
+                                  << int(QDialogButtonBox::Discard) << false;
+}
+
+// The update's exit approval closes every document window, maybe while one
+// of them waits for an answer in a dialog that runs its own loop. Real
+// dialogs, no script: the dialog outlives the close, the code that asked
+// still finds its window when the answer comes, and only then does the
+// window go and the welcome window stand in for it.
+void TestApplication::closingEveryWindowSparesItsPrompt()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QFETCH(int, answer);
+    QFETCH(bool, approved);
+
+    Application* app = Application::instance();
+    if (QWidget* welcome = app->welcomeWindow())
+        welcome->hide();
+    app->menuBarStandIn()->setSuspended(false);
+    const auto suspend = qScopeGuard([app] { app->menuBarStandIn()->setSuspended(true); });
+
+    const QString path = m_dir.filePath(QStringLiteral("Spared.bvc"));
+    const QByteArray placeholder("not a collage yet");
+    if (action.isEmpty()) {
+        QCOMPARE(writeUncachedCollage(QStringLiteral("Spared"), "com.brevantis.collage.theme.mosaic", 2),
+                 path);
+        QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("m-Spared/1.jpg"))));
+    } else {
+        PromptScript chooser;
+        chooser.dialog(QDialog::Accepted);
+        QVERIFY(app->createCollage());
+        QFile existing(path);
+        QVERIFY(existing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        existing.write(placeholder);
+    }
+    if (answer == QDialogButtonBox::Discard) {
+        const QString photo = AppFixture::makePhoto(m_dir.path(), QStringLiteral("spared.jpg"),
+                                                    QSize(20, 20), Qt::red);
+        ImageList* images = app->documentWindows().value(0)->document()->imageList();
+        QVERIFY(images->insertImages(0, AppFixture::urls({photo}), false));
+    }
+
+    // What the user and the updater do, from inside the dialogs' own loops.
+    QPointer<MainWindow> window;
+    QPointer<QDialog> prompt;
+    bool asked = false;
+    bool closed = !approved;
+    bool answered = false;
+    bool aliveWhenAnswered = false;
+    QTimer steps;
+    steps.setInterval(10);
+    connect(&steps, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            // Before the question: a name typed without its extension, so
+            // the window asks about Spared.bvc. After it: cancelled.
+            files->selectFile(m_dir.filePath(QStringLiteral("Spared")));
+            if (answered)
+                files->reject();
+            else
+                static_cast<QDialog*>(files)->accept();
+        } else if (asked) {
+            // A later turn, after the loop ran whatever the close left queued.
+            if (answered)
+                return;
+            answered = true;
+            aliveWhenAnswered = prompt;
+            if (prompt) {
+                auto* buttons = prompt->findChild<QDialogButtonBox*>();
+                QTest::mouseClick(buttons->button(QDialogButtonBox::StandardButton(answer)),
+                                  Qt::LeftButton);
+            }
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            if (dialog->windowTitle() != title)
+                return;
+            asked = true;
+            prompt = dialog;
+            window = app->documentWindows().value(0);
+            closed = app->closeDocumentWindows();
+        }
+    });
+    steps.start();
+    if (action.isEmpty())
+        QVERIFY(app->openFile(path));
+    else
+        app->documentWindows().value(0)->findChild<QAction*>(action)->trigger();
+    steps.stop();
+
+    QVERIFY(asked);
+    QCOMPARE(closed, approved);
+    QVERIFY(aliveWhenAnswered);
+    QVERIFY(prompt.isNull());
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(app->documentWindows().isEmpty());
+    QTRY_VERIFY(app->welcomeWindow() && app->welcomeWindow()->isVisible());
+    app->welcomeWindow()->hide();
+    if (answer == QDialogButtonBox::Yes) {
+        // The answer was carried out by the window that asked.
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(bytes != placeholder);
     }
 }
 
