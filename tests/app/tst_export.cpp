@@ -23,7 +23,9 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
@@ -225,6 +227,8 @@ private slots:
 
     void print_data();
     void print();
+    void printTurnsPaper_data();
+    void printTurnsPaper();
     void printCancelled();
     void printerFails();
 
@@ -814,6 +818,98 @@ void TestExport::print()
     QCOMPARE(qRound(draw.captured(1).toDouble()), expected.width());
     QCOMPARE(qRound(draw.captured(2).toDouble()), expected.height());
     QCOMPARE(qRound(draw.captured(3).toDouble()), expected.height());
+}
+
+void TestExport::printTurnsPaper_data()
+{
+    QTest::addColumn<PageSize>("page");
+    QTest::addColumn<bool>("landscape");
+
+    QTest::newRow("A4 landscape") << PageSize(PageSize::Centimeter, QSizeF(29.7, 21)) << true;
+    QTest::newRow("A4 portrait") << PageSize(PageSize::Centimeter, QSizeF(21, 29.7)) << false;
+    QTest::newRow("square") << PageSize(PageSize::Inch, QSizeF(8, 8)) << false;
+    QTest::newRow("wide px") << PageSize(PageSize::Pixel, QSizeF(960, 640)) << true;
+}
+
+// Accepted as proposed, the print dialog gives paper turned as the page is,
+// and the collage spans the printable area edge to edge.
+void TestExport::printTurnsPaper()
+{
+    QFETCH(PageSize, page);
+    QFETCH(bool, landscape);
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdfinfo.isEmpty() || pdftoppm.isEmpty())
+        QSKIP("pdfinfo and pdftoppm (poppler-utils) are needed to read the printed page");
+
+    // No photos: the opaque background alone shows where the page lies.
+    MainWindow* window = newWindow(StandInTheme::Cells, 0, page);
+    const QColor background(40, 60, 90);
+    const QString pdf = m_dir.filePath(QStringLiteral("turned.pdf"));
+    QFile::remove(pdf);
+    QRectF printable; // in points
+    PromptScript script;
+    script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
+        QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
+        printer->setOutputFileName(pdf);
+        printable = printer->pageLayout().paintRect(QPageLayout::Point);
+    });
+    trigger(window, "actionPrint");
+    QCOMPARE(script.asked.size(), 1);
+
+    QProcess info;
+    info.start(pdfinfo, {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+            .match(QString::fromLatin1(info.readAllStandardOutput()));
+    QVERIFY(size.hasMatch());
+    const QSizeF sheet(size.captured(1).toDouble(), size.captured(2).toDouble());
+    QCOMPARE(sheet.width() > sheet.height(), landscape);
+    // The page's image is opaque to its edges: it carries no soft mask.
+    const QByteArray bytes = readAll(pdf);
+    QVERIFY(!QString::fromLatin1(bytes.constData(), bytes.size())
+                 .contains(QRegularExpression(QStringLiteral("/SMask \\d+ 0 R"))));
+
+    const int dpi = 100;
+    const QString raster = m_dir.filePath(QStringLiteral("turned"));
+    QProcess rasterise;
+    rasterise.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), pdf, raster});
+    QVERIFY(rasterise.waitForFinished(60000));
+    QCOMPARE(rasterise.exitCode(), 0);
+    const QImage printed = QImage(raster + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!printed.isNull());
+
+    // The page at its shape, as large as the printable area allows, at its
+    // top-left corner. Within a pixel of its edges the rasteriser decides.
+    const QSizeF shape = page.size();
+    const QRectF area(printable.topLeft() * dpi / 72, printable.size() * dpi / 72);
+    const double scale = std::min(area.width() / shape.width(), area.height() / shape.height());
+    const QRectF collage(area.topLeft(), shape * scale);
+    const QRectF inside = collage.adjusted(1, 1, -1, -1);
+    const QRectF beside = collage.adjusted(-1, -1, 1, 1);
+    int wrongInside = 0;
+    int wrongOutside = 0;
+    for (int y = 0; y < printed.height(); ++y) {
+        for (int x = 0; x < printed.width(); ++x) {
+            const QRectF pixel(x, y, 1, 1);
+            const QColor colour = printed.pixelColor(x, y);
+            if (inside.contains(pixel))
+                wrongInside += !near(colour, background, 8);
+            else if (!beside.intersects(pixel))
+                wrongOutside += colour != QColor(Qt::white);
+        }
+    }
+    QVERIFY2(wrongInside == 0 && wrongOutside == 0,
+             qPrintable(QStringLiteral("%1 pixels of the collage (%2 x %3 at %4, %5) not its "
+                                       "background, %6 beside it not paper")
+                            .arg(wrongInside)
+                            .arg(collage.width())
+                            .arg(collage.height())
+                            .arg(collage.x())
+                            .arg(collage.y())
+                            .arg(wrongOutside)));
 }
 
 void TestExport::printCancelled()
