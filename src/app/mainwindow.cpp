@@ -421,6 +421,11 @@ void MainWindow::on_actionExport_triggered()
 void MainWindow::on_actionPrint_triggered()
 {
     QPrinter printer(QPrinter::PrinterResolution);
+    // The dialog proposes paper turned as the page is, so that the collage
+    // takes the whole sheet; what the user picks there still wins.
+    const QSizeF pageShape = m_document->pageSize().size();
+    printer.setPageOrientation(pageShape.width() > pageShape.height() ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait);
     QPrintDialog dialog(&printer);
     if (Prompt::exec(&dialog, this) != QDialog::Accepted)
         return;

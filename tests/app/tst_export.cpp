@@ -24,7 +24,9 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
@@ -81,6 +83,16 @@ bool near(const QColor& a, const QColor& b, int tolerance = 14)
         && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
 }
 
+// Replaces the text of one of the export dialog's fields by typing.
+void typeInto(QDialog* dialog, const QString& field, const QString& text)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
 // The export dialog as a person fills it: a format from the list and a
 // width typed into its field.
 std::function<void(QDialog*)> fillExport(const QString& format, const QString& width)
@@ -88,12 +100,8 @@ std::function<void(QDialog*)> fillExport(const QString& format, const QString& w
     return [format, width](QDialog* dialog) {
         if (!format.isEmpty())
             dialog->findChild<QComboBox*>(QStringLiteral("formatComboBox"))->setCurrentText(format);
-        if (!width.isEmpty()) {
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("widthEdit"));
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, width);
-        }
+        if (!width.isEmpty())
+            typeInto(dialog, QStringLiteral("widthEdit"), width);
     };
 }
 
@@ -207,6 +215,8 @@ private slots:
     void exportRealThemes_data();
     void exportRealThemes();
     void exportAsked();
+    void opaqueEdges_data();
+    void opaqueEdges();
     void exportFileName_data();
     void exportFileName();
     void addedSuffixAsksBeforeReplacing_data();
@@ -218,6 +228,8 @@ private slots:
 
     void print_data();
     void print();
+    void printTurnsPaper_data();
+    void printTurnsPaper();
     void printCancelled();
     void printerFails();
 
@@ -453,6 +465,99 @@ void TestExport::exportAsked()
     QCOMPARE(QImage(m_dir.filePath(QStringLiteral("asked.bmp"))).size(), QSize(64, 48));
 }
 
+void TestExport::opaqueEdges_data()
+{
+    QTest::addColumn<QByteArray>("themeId");
+    QTest::addColumn<PageSize>("page");
+    QTest::addColumn<QString>("field"); // typed into; empty takes the dialog's proposal
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QSize>("size");
+
+    const QByteArray photoDrop = "com.brevantis.collage.theme.photodrop";
+    const QByteArray mosaic = "com.brevantis.collage.theme.mosaic";
+    const PageSize a4(PageSize::Centimeter, QSizeF(21, 29.7));
+    const PageSize a4Landscape(PageSize::Centimeter, QSizeF(29.7, 21));
+    const PageSize letter(PageSize::Inch, QSizeF(8.5, 11));
+    const PageSize pixels(PageSize::Pixel, QSizeF(640, 960));
+    const QString dpi = QStringLiteral("dpiLineEdit");
+    const QString width = QStringLiteral("widthEdit");
+    const QString height = QStringLiteral("heightEdit");
+
+    // Each size is the page's exact size rounded or cut to whole pixels.
+    QTest::newRow("Photo Drop, A4 landscape, 300 dpi")
+        << photoDrop << a4Landscape << QString() << QString() << QSize(3508, 2480);
+    QTest::newRow("Mosaic, A4 landscape, 300 dpi")
+        << mosaic << a4Landscape << QString() << QString() << QSize(3508, 2480);
+    QTest::newRow("Photo Drop, A4, 150 dpi") << photoDrop << a4 << dpi << "150" << QSize(1240, 1754);
+    QTest::newRow("Mosaic, A4, 150 dpi") << mosaic << a4 << dpi << "150" << QSize(1240, 1754);
+    QTest::newRow("Photo Drop, 640 x 960 px, 33 %")
+        << photoDrop << pixels << dpi << "33" << QSize(211, 317);
+    QTest::newRow("Mosaic, 640 x 960 px, 33 %") << mosaic << pixels << dpi << "33" << QSize(211, 317);
+    QTest::newRow("Photo Drop, 640 x 960 px, width 1001")
+        << photoDrop << pixels << width << "1001" << QSize(1001, 1501);
+    QTest::newRow("Mosaic, 640 x 960 px, width 1001")
+        << mosaic << pixels << width << "1001" << QSize(1001, 1501);
+    QTest::newRow("Photo Drop, letter, height 1000")
+        << photoDrop << letter << height << "1000" << QSize(772, 1000);
+    QTest::newRow("Mosaic, A4 landscape, width 777")
+        << mosaic << a4Landscape << width << "777" << QSize(777, 549);
+}
+
+// A page with an opaque background exports opaque in every pixel, whatever
+// size the dialog gives: the page fills the whole image, with no half
+// covered row or column along an edge.
+void TestExport::opaqueEdges()
+{
+    QFETCH(QByteArray, themeId);
+    QFETCH(PageSize, page);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QSize, size);
+
+    RandomSource::seed(5);
+    auto* document = new Document(true, nullptr);
+    document->setPageSize(page);
+    document->imageList()->insertImages(0, AppFixture::urls(cameraPhotos(3)), false);
+    document->setThemeId(themeId);
+    QVERIFY(document->theme());
+    auto* background = document->theme()->property("background").value<QObject*>();
+    QVERIFY(background);
+    background->setProperty("type", int(BackgroundProperties::Color));
+    background->setProperty("color", QColor(20, 22, 28));
+    MainWindow* window = Application::instance()->createWindowForDocument(document);
+
+    const QString path = m_dir.filePath(QStringLiteral("edges.png"));
+    PromptScript script;
+    script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
+        fillExport(QStringLiteral("png"), QString())(dialog);
+        if (!field.isEmpty())
+            typeInto(dialog, field, typed);
+    });
+    script.file(path);
+    trigger(window, "actionExport");
+    QCOMPARE(script.asked.size(), 2);
+
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), size);
+    int lowest = 255;
+    QPoint where;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) < lowest) {
+                lowest = qAlpha(line[x]);
+                where = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(lowest == 255, qPrintable(QStringLiteral("alpha %1 at (%2, %3)")
+                                           .arg(lowest)
+                                           .arg(where.x())
+                                           .arg(where.y())));
+}
+
 void TestExport::exportFileName_data()
 {
     QTest::addColumn<QString>("typed");    // in the save dialog
@@ -500,12 +605,8 @@ void TestExport::exportFileName()
     PromptScript script;
     script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
         fillExport(format, QString())(dialog);
-        if (!dpi.isEmpty()) {
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("dpiLineEdit"));
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, dpi);
-        }
+        if (!dpi.isEmpty())
+            typeInto(dialog, QStringLiteral("dpiLineEdit"), dpi);
     });
     script.file(folder + QLatin1Char('/') + typed);
     trigger(window, "actionExport");
@@ -736,6 +837,98 @@ void TestExport::print()
     QCOMPARE(qRound(draw.captured(1).toDouble()), expected.width());
     QCOMPARE(qRound(draw.captured(2).toDouble()), expected.height());
     QCOMPARE(qRound(draw.captured(3).toDouble()), expected.height());
+}
+
+void TestExport::printTurnsPaper_data()
+{
+    QTest::addColumn<PageSize>("page");
+    QTest::addColumn<bool>("landscape");
+
+    QTest::newRow("A4 landscape") << PageSize(PageSize::Centimeter, QSizeF(29.7, 21)) << true;
+    QTest::newRow("A4 portrait") << PageSize(PageSize::Centimeter, QSizeF(21, 29.7)) << false;
+    QTest::newRow("square") << PageSize(PageSize::Inch, QSizeF(8, 8)) << false;
+    QTest::newRow("wide px") << PageSize(PageSize::Pixel, QSizeF(960, 640)) << true;
+}
+
+// Accepted as proposed, the print dialog gives paper turned as the page is,
+// and the collage spans the printable area edge to edge.
+void TestExport::printTurnsPaper()
+{
+    QFETCH(PageSize, page);
+    QFETCH(bool, landscape);
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdfinfo.isEmpty() || pdftoppm.isEmpty())
+        QSKIP("pdfinfo and pdftoppm (poppler-utils) are needed to read the printed page");
+
+    // No photos: the opaque background alone shows where the page lies.
+    MainWindow* window = newWindow(StandInTheme::Cells, 0, page);
+    const QColor background(40, 60, 90);
+    const QString pdf = m_dir.filePath(QStringLiteral("turned.pdf"));
+    QFile::remove(pdf);
+    QRectF printable; // in points
+    PromptScript script;
+    script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
+        QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
+        printer->setOutputFileName(pdf);
+        printable = printer->pageLayout().paintRect(QPageLayout::Point);
+    });
+    trigger(window, "actionPrint");
+    QCOMPARE(script.asked.size(), 1);
+
+    QProcess info;
+    info.start(pdfinfo, {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+            .match(QString::fromLatin1(info.readAllStandardOutput()));
+    QVERIFY(size.hasMatch());
+    const QSizeF sheet(size.captured(1).toDouble(), size.captured(2).toDouble());
+    QCOMPARE(sheet.width() > sheet.height(), landscape);
+    // The page's image is opaque to its edges: it carries no soft mask.
+    const QByteArray bytes = readAll(pdf);
+    QVERIFY(!QString::fromLatin1(bytes.constData(), bytes.size())
+                 .contains(QRegularExpression(QStringLiteral("/SMask \\d+ 0 R"))));
+
+    const int dpi = 100;
+    const QString raster = m_dir.filePath(QStringLiteral("turned"));
+    QProcess rasterise;
+    rasterise.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), pdf, raster});
+    QVERIFY(rasterise.waitForFinished(60000));
+    QCOMPARE(rasterise.exitCode(), 0);
+    const QImage printed = QImage(raster + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!printed.isNull());
+
+    // The page at its shape, as large as the printable area allows, at its
+    // top-left corner. Within a pixel of its edges the rasteriser decides.
+    const QSizeF shape = page.size();
+    const QRectF area(printable.topLeft() * dpi / 72, printable.size() * dpi / 72);
+    const double scale = std::min(area.width() / shape.width(), area.height() / shape.height());
+    const QRectF collage(area.topLeft(), shape * scale);
+    const QRectF inside = collage.adjusted(1, 1, -1, -1);
+    const QRectF beside = collage.adjusted(-1, -1, 1, 1);
+    int wrongInside = 0;
+    int wrongOutside = 0;
+    for (int y = 0; y < printed.height(); ++y) {
+        for (int x = 0; x < printed.width(); ++x) {
+            const QRectF pixel(x, y, 1, 1);
+            const QColor colour = printed.pixelColor(x, y);
+            if (inside.contains(pixel))
+                wrongInside += !near(colour, background, 8);
+            else if (!beside.intersects(pixel))
+                wrongOutside += colour != QColor(Qt::white);
+        }
+    }
+    QVERIFY2(wrongInside == 0 && wrongOutside == 0,
+             qPrintable(QStringLiteral("%1 pixels of the collage (%2 x %3 at %4, %5) not its "
+                                       "background, %6 beside it not paper")
+                            .arg(wrongInside)
+                            .arg(collage.width())
+                            .arg(collage.height())
+                            .arg(collage.x())
+                            .arg(collage.y())
+                            .arg(wrongOutside)));
 }
 
 void TestExport::printCancelled()

@@ -12,6 +12,38 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QItemSelectionModel>
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Callers size their target from the page and round it to whole pixels, so
+// its shape misses the page's by up to a pixel. Kept exactly, the page would
+// leave a half-covered row or column along one edge; it is stretched over the
+// whole target instead. A target of a really different shape keeps the
+// page's proportions.
+Qt::AspectRatioMode aspectRatioMode(const QPainter* painter, const QRectF& target,
+                                    const QSizeF& source)
+{
+    if (source.isEmpty() || target.isEmpty())
+        return Qt::KeepAspectRatio;
+    // Measured in device pixels, where the rounding happened.
+    const QTransform toDevice = painter->isActive() ? painter->deviceTransform() : QTransform();
+    const double pixelsPerUnitX = std::hypot(toDevice.m11(), toDevice.m12());
+    const double pixelsPerUnitY = std::hypot(toDevice.m21(), toDevice.m22());
+    // The page scaled to the target's width misses its height by so much,
+    // and scaled to its height misses its width by so much.
+    const double heightMiss =
+        std::abs(target.width() * source.height() / source.width() - target.height())
+        * pixelsPerUnitY;
+    const double widthMiss =
+        std::abs(target.height() * source.width() / source.height() - target.width())
+        * pixelsPerUnitX;
+    return std::min(heightMiss, widthMiss) <= 1 ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
+}
+
+} // namespace
+
 Scene::Scene(Document* document, QObject* parent) : QGraphicsScene(parent), m_document(document)
 {
     m_selectionModel = new QItemSelectionModel(document->imageList(), this);
@@ -94,8 +126,10 @@ void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF
 {
     if (lowResolutionPhotos)
         lowResolutionPhotos->clear();
+    const QRectF source = pagePart(normalizedSource);
+    const Qt::AspectRatioMode mode = aspectRatioMode(painter, target, source.size());
     if (!(renderFlags() & FinalRender) || !painter->device()) {
-        render(painter, target, pagePart(normalizedSource), Qt::KeepAspectRatio);
+        render(painter, target, source, mode);
         return;
     }
 
@@ -108,7 +142,7 @@ void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF
     QPixmapCache::setCacheLimit(0);
     batch.paintTwice(painter, [&](QPainter* p, bool collecting) {
         if (!collecting) {
-            render(p, target, pagePart(normalizedSource), Qt::KeepAspectRatio);
+            render(p, target, source, mode);
             return;
         }
         // The pass that collects the photos paints none, so it runs on a
@@ -118,7 +152,7 @@ void Scene::renderDocument(QPainter* painter, const QRectF& target, const QRectF
         // copies, so it asks for the same pixels there.
         Scene probe(m_document);
         probe.setRenderFlag(FinalRender);
-        probe.render(p, target, probe.pagePart(normalizedSource), Qt::KeepAspectRatio);
+        probe.render(p, target, probe.pagePart(normalizedSource), mode);
     });
     QPixmapCache::setCacheLimit(pixmapCacheLimit);
     if (lowResolutionPhotos)

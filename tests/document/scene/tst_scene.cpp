@@ -292,15 +292,25 @@ void TestScene::renderDocument_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QColor>("left");
     QTest::addColumn<QColor>("right");
+    QTest::addColumn<QSize>("covered"); // by the page, from the top-left corner
 
     QTest::newRow("whole page") << QRectF() << QSize(300, 200) << QColor(Qt::red)
-                                << QColor(Qt::blue);
+                                << QColor(Qt::blue) << QSize(300, 200);
     QTest::newRow("whole page, zero rect") << QRectF(0.3, 0.3, 0, 0) << QSize(150, 100)
-                                           << QColor(Qt::red) << QColor(Qt::blue);
+                                           << QColor(Qt::red) << QColor(Qt::blue)
+                                           << QSize(150, 100);
     QTest::newRow("right half") << QRectF(0.5, 0, 0.5, 1) << QSize(150, 200)
-                                << QColor(Qt::blue) << QColor(Qt::blue);
+                                << QColor(Qt::blue) << QColor(Qt::blue) << QSize(150, 200);
     QTest::newRow("left half") << QRectF(0, 0, 0.5, 1) << QSize(150, 200) << QColor(Qt::red)
-                               << QColor(Qt::red);
+                               << QColor(Qt::red) << QSize(150, 200);
+    // A size rounded from the page's: the page still fills it.
+    QTest::newRow("a pixel wider") << QRectF() << QSize(301, 200) << QColor(Qt::red)
+                                   << QColor(Qt::blue) << QSize(301, 200);
+    QTest::newRow("a pixel taller") << QRectF() << QSize(300, 201) << QColor(Qt::red)
+                                    << QColor(Qt::blue) << QSize(300, 201);
+    // A target of another shape: the page keeps its own.
+    QTest::newRow("wider shape") << QRectF() << QSize(330, 200) << QColor(Qt::red)
+                                 << QColor(Qt::blue) << QSize(300, 200);
 }
 
 void TestScene::renderDocument()
@@ -309,6 +319,7 @@ void TestScene::renderDocument()
     QFETCH(QSize, size);
     QFETCH(QColor, left);
     QFETCH(QColor, right);
+    QFETCH(QSize, covered);
 
     // Red page with a blue right half, in a scene with its own scale.
     Document document;
@@ -323,12 +334,15 @@ void TestScene::renderDocument()
     document.setTheme(theme);
 
     const QImage image = renderPage(document, size, source);
-    const int y = size.height() / 2;
+    const int y = covered.height() / 2;
     QVERIFY(near(image.pixelColor(2, y), left));
-    QVERIFY(near(image.pixelColor(size.width() - 3, y), right));
-    // The page fills the target exactly: no uncovered (green) border.
-    QVERIFY(near(image.pixelColor(0, 0), left, 40));
-    QVERIFY(near(image.pixelColor(size.width() - 1, size.height() - 1), right, 40));
+    QVERIFY(near(image.pixelColor(covered.width() - 3, y), right));
+    // The page fills its part exactly, to the last row and column; the rest
+    // stays uncovered (green).
+    QVERIFY(near(image.pixelColor(0, 0), left, 4));
+    QVERIFY(near(image.pixelColor(covered.width() - 1, covered.height() - 1), right, 4));
+    if (covered != size)
+        QCOMPARE(image.pixelColor(size.width() - 1, size.height() - 1), QColor(Qt::green));
 }
 
 void TestScene::background_data()
