@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "collagestream.h"
 #include "referencerender.h"
 
 #include "document/document.h"
@@ -8,17 +9,23 @@
 #include "document/itemtransform.h"
 #include "document/randomsource.h"
 #include "document/rotationrestriction.h"
+#include "document/scene/documentitem.h"
 #include "document/scene/scene.h"
+#include "document/scene/scenelayer.h"
 #include "document/shadowproperties.h"
 #include "themes/grid/photogridtheme.h"
 #include "themes/photodrop/photodropitemproperties.h"
 #include "themes/photodrop/photodropitempropertieslist.h"
 #include "themes/photodrop/photodroptheme.h"
+#include "themes/templates/jstemplate.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QScopedPointer>
 #include <QTemporaryDir>
 #include <QThreadPool>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,6 +125,110 @@ struct Collage
     Document document;
 };
 
+// A 30 x 20 cm page rendered at 1200 x 800: 40 pixels a centimetre. The
+// Shadow page offers blur and distance up to 19.8 cm there, 792 pixels.
+const PageSize ShadowPage(PageSize::Centimeter, QSizeF(30, 20));
+const QSize ShadowOutput(1200, 800);
+const double PixelsPerCm = 40;
+
+ShadowProperties* shadowsOf(Theme* theme)
+{
+    if (auto drop = qobject_cast<PhotoDropTheme*>(theme))
+        return drop->shadows();
+    if (auto grid = qobject_cast<PhotoGridTheme*>(theme))
+        return grid->shadows();
+    return nullptr;
+}
+
+// A collage on ShadowPage whose theme a template script built, shadows set
+// by the script.
+void buildByScript(Document& document, const QByteArray& themeId, const QList<QUrl>& urls,
+                   bool group, double blur, double distance)
+{
+    RandomSource::seed(11);
+    document._setPageSize(ShadowPage);
+    document.imageList()->insertImages(0, urls, false);
+    const QString source =
+        QStringLiteral("function tune(theme) {"
+                       "  theme.shadows.enabled = true;"
+                       "  theme.shadows.color = 0xA0000000;"
+                       "  theme.shadows.group = %1;"
+                       "  theme.shadows.angle = 300;"
+                       "  theme.shadows.blurRadius = %2;"
+                       "  theme.shadows.distance = %3;"
+                       "}")
+            .arg(group ? "true" : "false")
+            .arg(blur, 0, 'g', 17)
+            .arg(distance, 0, 'g', 17);
+    JSTemplate script((QScriptProgram(source)), themeId, nullptr, nullptr);
+    document._setTheme(script.construct(&document));
+}
+
+// What the shadow effects of a final rendering at ShadowOutput get, in
+// device pixels, and the rectangle each effect asks an image for.
+struct DeviceShadow
+{
+    double blur;
+    QPointF offset;
+    QRectF rect;
+    bool operator==(const DeviceShadow& o) const
+    {
+        return blur == o.blur && offset == o.offset && rect == o.rect;
+    }
+};
+
+// Without painting anything: the theme's layer brings its effects up to
+// date for the transform it is painted under, as in the final rendering.
+QList<DeviceShadow> deviceShadows(Document& document)
+{
+    QScopedPointer<Scene> scene(document.createScene(nullptr));
+    scene->setRenderFlag(Scene::FinalRender, true);
+    SceneLayer* layer = scene->documentItem()->sceneLayer();
+    const QTransform toOutput = QTransform::fromScale(PixelsPerCm, PixelsPerCm);
+    QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&blank);
+    painter.setTransform(toOutput);
+    layer->paint(&painter, nullptr, nullptr);
+    QList<DeviceShadow> shadows;
+    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
+        auto effect = qobject_cast<QGraphicsDropShadowEffect*>(item->graphicsEffect());
+        if (!effect || !effect->isEnabled())
+            continue;
+        const QRectF source = item->boundingRect() | item->childrenBoundingRect();
+        const QRectF onOutput = toOutput.mapRect(layer->mapRectFromItem(item, source));
+        shadows << DeviceShadow{effect->blurRadius(), effect->offset(),
+                                effect->boundingRectFor(onOutput)};
+    }
+    return shadows;
+}
+
+QImage renderFinal(Document& document, const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(128, 128, 128));
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
+    document.finalRenderContent(&painter, QRectF(QPointF(), size), QRectF());
+    return image;
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max({largest, qAbs(qRed(p[x]) - qRed(q[x])),
+                                qAbs(qGreen(p[x]) - qGreen(q[x])),
+                                qAbs(qBlue(p[x]) - qBlue(q[x])),
+                                qAbs(qAlpha(p[x]) - qAlpha(q[x]))});
+        }
+    }
+    return largest;
+}
+
 } // namespace
 
 class TestFinalRender : public QObject
@@ -128,6 +239,8 @@ private slots:
     void photosAsOnScreen();
     void changedPhotoAsOnScreen_data();
     void changedPhotoAsOnScreen();
+    void hostileShadowsAsTheLargest_data();
+    void hostileShadowsAsTheLargest();
 };
 
 void TestFinalRender::photosAsOnScreen_data()
@@ -240,6 +353,89 @@ void TestFinalRender::changedPhotoAsOnScreen()
     const double psnr = ReferenceRender::psnr(screen, final);
     QVERIFY2(psnr >= 35, qPrintable(QString::number(psnr)));
     QCOMPARE(lowResolution, QList<QUrl>{urls.at(0)});
+}
+
+void TestFinalRender::hostileShadowsAsTheLargest_data()
+{
+    QTest::addColumn<QByteArray>("theme");
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<bool>("fromFile"); // else from a template script
+    QTest::addColumn<double>("blur");
+    QTest::addColumn<double>("distance");
+    // The largest the Shadow page offers, with the stored distance's sign.
+    QTest::addColumn<double>("drawnBlur");
+    QTest::addColumn<double>("drawnDistance");
+
+    QTest::newRow("Photo Drop, file, blur 500 cm")
+        << PhotoDropId << false << true << 500.0 << 0.6 << 19.8 << 0.6;
+    QTest::newRow("Photo Drop single shadow, file, distance -500 cm")
+        << PhotoDropId << true << true << 500.0 << -500.0 << 19.8 << -19.8;
+    QTest::newRow("Photo Drop, script, 1e300 and -1e308")
+        << PhotoDropId << false << false << 1e300 << -1e308 << 19.8 << -19.8;
+    QTest::newRow("Mosaic, file, blur and distance 500 cm")
+        << MosaicId << false << true << 500.0 << 500.0 << 19.8 << 19.8;
+    QTest::newRow("Mosaic single shadow, script, 1e300 and -1e308")
+        << MosaicId << true << false << 1e300 << -1e308 << 19.8 << -19.8;
+}
+
+// A shadow beyond what the Shadow page offers, from a collage file or a
+// template script, renders as the largest one it offers, at its cost, and
+// the stored values stay as they were.
+void TestFinalRender::hostileShadowsAsTheLargest()
+{
+    QFETCH(QByteArray, theme);
+    QFETCH(bool, group);
+    QFETCH(bool, fromFile);
+    QFETCH(double, blur);
+    QFETCH(double, distance);
+    QFETCH(double, drawnBlur);
+    QFETCH(double, drawnDistance);
+
+    QTemporaryDir folder;
+    const QList<QUrl> urls = writePhotos(folder);
+    Document hostile, largest;
+    if (fromFile) {
+        // Written by the program, then read from the file as when opened.
+        Document written;
+        buildByScript(written, theme, urls, group, blur, distance);
+        QFile file(folder.filePath(QStringLiteral("hostile.bvc")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(collageBytes(written));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        QCOMPARE(readCollageBytes(stored, hostile), QDataStream::Ok);
+        QCOMPARE(readCollageBytes(stored, largest), QDataStream::Ok);
+        // Files keep their bytes.
+        QCOMPARE(collageBytes(hostile), stored);
+        shadowsOf(largest.theme())->setBlurRadius(drawnBlur);
+        shadowsOf(largest.theme())->setDistance(drawnDistance);
+    } else {
+        buildByScript(hostile, theme, urls, group, blur, distance);
+        buildByScript(largest, theme, urls, group, drawnBlur, drawnDistance);
+    }
+    QCOMPARE(shadowsOf(hostile.theme())->blurRadius(), blur);
+    QCOMPARE(shadowsOf(hostile.theme())->distance(), distance);
+
+    // Checked before rendering, so that a shadow out of bounds fails here
+    // rather than asking for gigabytes.
+    const QList<DeviceShadow> shadows = deviceShadows(hostile);
+    QCOMPARE(shadows.size(), group ? 1 : urls.size());
+    const double room = 0.99 * qMin(ShadowOutput.width(), ShadowOutput.height());
+    for (const DeviceShadow& shadow : shadows) {
+        QVERIFY2(shadow.blur <= room && qAbs(shadow.offset.x()) <= room
+                     && qAbs(shadow.offset.y()) <= room,
+                 qPrintable(QStringLiteral("blur %1, offset %2, %3")
+                                .arg(shadow.blur)
+                                .arg(shadow.offset.x())
+                                .arg(shadow.offset.y())));
+    }
+    QVERIFY(shadows == deviceShadows(largest));
+
+    const QImage page = renderFinal(hostile, ShadowOutput);
+    const QImage expected = renderFinal(largest, ShadowOutput);
+    const int difference = largestDifference(page, expected);
+    QVERIFY2(difference <= 2, qPrintable(QString::number(difference)));
 }
 
 MONTAVIO_TEST_MAIN(TestFinalRender)

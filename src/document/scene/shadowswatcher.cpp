@@ -1,5 +1,6 @@
 #include "shadowswatcher.h"
 
+#include "document/document.h"
 #include "document/shadowproperties.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -10,15 +11,38 @@
 
 namespace {
 
+// The Shadow page offers blur and distance up to 99 % of the page's shorter
+// side. Larger values, from a collage file or a template script, show
+// nothing more, while the effect's images grow with them without bound.
+const double c_largestShareOfPage = 0.99;
+
 // Far beyond any device the program paints on, and small enough that the
-// effect's own integer geometry cannot overflow. Absurd or non-finite shadow
-// values or transforms (damaged data, a script, a page without area) end up
-// here instead of overflowing the conversion to int.
+// effect's own integer geometry cannot overflow. Absurd transforms (a cell
+// of 1e300 page units, a page without area fitted with an infinite scale)
+// end up here instead of overflowing the conversion to int.
 const double c_maxDevicePixels = 1 << 24;
 
 double boundedDevicePixels(double value)
 {
     return std::isnan(value) ? 0.0 : qBound(-c_maxDevicePixels, value, c_maxDevicePixels);
+}
+
+// The largest blur radius and distance the Shadow page offers, in page
+// units. Without a page of some area (no document, a side of 0 or NaN)
+// there is no room for a shadow.
+double largestOnPage(const ShadowProperties* properties)
+{
+    const Document* document = properties->document();
+    const QSizeF page = document ? document->pageSize().size() : QSizeF();
+    if (!(page.width() > 0) || !(page.height() > 0))
+        return 0;
+    return c_largestShareOfPage * qMin(page.width(), page.height());
+}
+
+// value within [-largest, largest]: infinities go to the bound, NaN to 0.
+double heldWithin(double value, double largest)
+{
+    return std::isnan(value) ? 0.0 : qBound(-largest, value, largest);
 }
 
 } // namespace
@@ -64,9 +88,14 @@ void ShadowsWatcher::update()
 void ShadowsWatcher::check(const QTransform& t, Scene::RenderFlags)
 {
     m_dirty = false;
+    // Every path to an effect comes here: the stored values are kept as they
+    // are, and what is drawn is held to the page.
+    const double largest = largestOnPage(m_properties);
+    const double distance = heldWithin(m_properties->distance(), largest);
+    const double blurRadius = heldWithin(m_properties->blurRadius(), largest);
     const QPointF origin = t.map(QPointF(0, 0));
-    const QPointF offset = t.map(m_properties->offset());
-    const QPointF blur = t.map(QPointF(m_properties->blurRadius(), 0));
+    const QPointF offset = t.map(QLineF::fromPolar(distance, m_properties->angle()).p2());
+    const QPointF blur = t.map(QPointF(blurRadius, 0));
 
     const QPoint deviceOffset(qRound(boundedDevicePixels(offset.x() - origin.x())),
                               qRound(boundedDevicePixels(offset.y() - origin.y())));

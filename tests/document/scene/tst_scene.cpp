@@ -130,6 +130,8 @@ private slots:
     void shadowValuesPushedOnChange();
     void shadowValuesStayBounded_data();
     void shadowValuesStayBounded();
+    void shadowsHeldToThePage_data();
+    void shadowsHeldToThePage();
     void handlers();
     void rightButtonLeavesSelection();
 };
@@ -641,11 +643,8 @@ void TestScene::shadowValuesStayBounded_data()
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const QTransform scale2 = QTransform::fromScale(2, 2);
-    QTest::newRow("distance -1e308") << -1e308 << 0.0 << 1.0 << scale2 << QPoint(-1, 0) << 0;
-    QTest::newRow("distance 1e308 upwards") << 1e308 << 90.0 << 0.0 << scale2 << QPoint(1, -1) << 0;
     QTest::newRow("NaN distance") << nan << 0.0 << 1.0 << scale2 << QPoint(0, 0) << 0;
     QTest::newRow("infinite angle") << 3.0 << inf << 1.0 << scale2 << QPoint(0, 0) << 0;
-    QTest::newRow("infinite blur") << 3.0 << 0.0 << inf << scale2 << QPoint(0, 0) << 1;
     // A cell of 1e300 page units scales its content by as much.
     QTest::newRow("huge scale") << 3.0 << 0.0 << 1.0 << QTransform::fromScale(1e300, 1e300) << QPoint(1, 0) << 1;
     // A page without area is fitted with an infinite scale.
@@ -691,6 +690,75 @@ void TestScene::shadowValuesStayBounded()
     check(effect->offset().y(), offsetSigns.y());
     check(effect->blurRadius(), blurSign);
     QVERIFY(effect->blurRadius() >= 0);
+}
+
+void TestScene::shadowsHeldToThePage_data()
+{
+    QTest::addColumn<PageSize>("page");
+    QTest::addColumn<double>("scale"); // device pixels per page unit
+    QTest::addColumn<double>("blur");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<double>("angle");
+    // What the effects get, in page units: at most 99 % of the shorter side.
+    QTest::addColumn<double>("drawnBlur");
+    QTest::addColumn<double>("drawnDistance");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // 30 x 20 cm at 1200 px wide: 40 pixels a centimetre.
+    const PageSize photoDrop(PageSize::Centimeter, QSizeF(30, 20));
+    QTest::newRow("values the page offers") << photoDrop << 40.0 << 5.0 << 3.0 << 270.0 << 5.0 << 3.0;
+    QTest::newRow("largest the page offers") << photoDrop << 40.0 << 19.8 << 19.8 << 300.0 << 19.8 << 19.8;
+    QTest::newRow("file: blur 500 cm") << photoDrop << 40.0 << 500.0 << 0.5 << 270.0 << 19.8 << 0.5;
+    QTest::newRow("file: distance 500 cm") << photoDrop << 40.0 << 1.0 << 500.0 << 210.0 << 1.0 << 19.8;
+    QTest::newRow("script: 1e300 and -1e308") << photoDrop << 40.0 << 1e300 << -1e308 << 270.0 << 19.8 << -19.8;
+    QTest::newRow("negative blur") << photoDrop << 40.0 << -500.0 << -3.0 << 270.0 << 19.8 << -3.0;
+    QTest::newRow("infinities") << photoDrop << 40.0 << inf << -inf << 45.0 << 19.8 << -19.8;
+    QTest::newRow("NaN") << photoDrop << 40.0 << nan << nan << 270.0 << 0.0 << 0.0;
+    QTest::newRow("portrait page") << PageSize(PageSize::Centimeter, QSizeF(20, 30)) << 40.0 << 500.0
+                                   << 500.0 << 0.0 << 19.8 << 19.8;
+    QTest::newRow("pixel page") << PageSize(PageSize::Pixel, QSizeF(640, 960)) << 1.0 << 1e6 << 1e6
+                                << 0.0 << 633.6 << 633.6;
+    const PageSize square = pixels(300, 300);
+    QTest::newRow("distance -1e308") << square << 2.0 << 1.0 << -1e308 << 0.0 << 1.0 << -297.0;
+    QTest::newRow("distance 1e308 upwards") << square << 2.0 << 0.0 << 1e308 << 90.0 << 0.0 << 297.0;
+    QTest::newRow("infinite blur") << square << 2.0 << inf << 3.0 << 0.0 << 297.0 << 3.0;
+    QTest::newRow("page without area") << pixels(0, 200) << 2.0 << 5.0 << 5.0 << 0.0 << 0.0 << 0.0;
+}
+
+// Whatever a file or a script stored, the effects get no more than the
+// Shadow page offers, and the stored values stay as they were.
+void TestScene::shadowsHeldToThePage()
+{
+    QFETCH(PageSize, page);
+    QFETCH(double, scale);
+    QFETCH(double, blur);
+    QFETCH(double, distance);
+    QFETCH(double, angle);
+    QFETCH(double, drawnBlur);
+    QFETCH(double, drawnDistance);
+
+    Document document;
+    document._setPageSize(page);
+    ShadowProperties shadow(&document);
+    shadow.setEnabled(true);
+    shadow.setBlurRadius(blur);
+    shadow.setDistance(distance);
+    shadow.setAngle(angle);
+    QGraphicsScene scene;
+    auto item = new QGraphicsRectItem(0, 0, 10, 10);
+    scene.addItem(item);
+    ShadowsWatcher watcher(&shadow, nullptr);
+    watcher.insert(item);
+    auto effect = qobject_cast<QGraphicsDropShadowEffect*>(item->graphicsEffect());
+    watcher.check(QTransform::fromTranslate(17, 9).scale(scale, scale), Scene::FinalRender);
+
+    QCOMPARE(effect->blurRadius(), std::trunc(drawnBlur * scale));
+    const QPointF drawnOffset = QLineF::fromPolar(drawnDistance * scale, angle).p2();
+    QCOMPARE(effect->offset(), QPointF(qRound(drawnOffset.x()), qRound(drawnOffset.y())));
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    QVERIFY(same(shadow.blurRadius(), blur));
+    QVERIFY(same(shadow.distance(), distance));
 }
 
 void TestScene::handlers()
