@@ -3,6 +3,9 @@
 #include <QMetaObject>
 #include <QVariant>
 
+#include <cmath>
+#include <limits>
+
 QMetaProperty objectPropery(QObject* object, const char* name)
 {
     if (!object || !name)
@@ -31,6 +34,15 @@ QVariant convertedFor(const QMetaProperty& target, QVariant value)
     const int type = target.isEnumType() ? int(QMetaType::Int) : target.userType();
     if (type == QMetaType::QVariant || value.userType() == type)
         return value;
+    // Qt's own conversion overflows past the int range: a blur of 1e300 would
+    // show as 0, not as the slider's end. No number at all is not shown.
+    if (type == QMetaType::Int && value.userType() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            return QVariant();
+        const double limit = std::numeric_limits<int>::max();
+        return int(qBound(-limit, std::round(number), limit));
+    }
     if (!value.convert(type))
         return QVariant();
     return value;

@@ -205,6 +205,10 @@ void TestStylePages::shadowScale_data()
     QTest::newRow("300 square") << QSizeF(300, 300) << 9.0 << 3 << 10 << 30.0;
     QTest::newRow("shorter side counts") << QSizeF(1000, 200) << 10.0 << 5 << 20 << 40.0;
     QTest::newRow("above 99 %") << QSizeF(300, 300) << 298.0 << 99 << -1 << 298.0;
+    // Past the int range, as a collage file or a script may hold.
+    QTest::newRow("far above") << QSizeF(300, 300) << 1e300 << 99 << -1 << 1e300;
+    QTest::newRow("infinite") << QSizeF(300, 300) << qInf() << 99 << -1 << qInf();
+    QTest::newRow("far below") << QSizeF(300, 300) << -1e308 << 0 << -1 << -1e308;
     // A page without area has no percent: the sliders show page units.
     QTest::newRow("empty page") << QSizeF(0, 0) << 7.0 << 7 << 12 << 12.0;
     QTest::newRow("no size") << QSizeF(-1, -1) << 7.0 << 7 << 12 << 12.0;
