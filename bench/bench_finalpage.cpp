@@ -4,11 +4,17 @@
 // same load. Time and peak memory, on one pool thread and on all of them.
 // Makes its own photo-like 12-megapixel photos in a temporary folder; they
 // are in the image cache first, as after opening a collage.
+// Then the same pages exported to PNG through a document window's Export
+// command, with the longest pause of the event loop while the page renders
+// and while the file is written.
 //
 //   bench_finalpage [photos, default 100] [runs per figure, default 3]
 
 #include "photolikeimage.h"
 
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "app/progressinformationdialog.h"
 #include "document/document.h"
 #include "document/frameproperties.h"
 #include "document/imagecache.h"
@@ -17,16 +23,21 @@
 #include "document/randomsource.h"
 #include "document/shadowproperties.h"
 #include "document/theme.h"
+#include "platform/menubarstandin.h"
+#include "platform/prompt.h"
 #include "themes/builtinthemes.h"
 #include "themes/grid/photogridtheme.h"
 #include "themes/photodrop/photodroptheme.h"
 
-#include <QApplication>
+#include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -38,11 +49,12 @@ namespace {
 
 const QSize Page(3508, 2480);
 
-// A collage as a template leaves it: frames and shadows on.
-Document* makeCollage(const QByteArray& themeId, const QList<QUrl>& urls)
+// A collage as a template leaves it: frames and shadows on. A window's
+// document has an undo stack.
+Document* makeCollage(const QByteArray& themeId, const QList<QUrl>& urls, bool forWindow = false)
 {
     RandomSource::seed(5);
-    auto document = new Document;
+    auto document = new Document(forWindow);
     document->_setPageSize(PageSize(PageSize::Pixel, QSizeF(Page)));
     document->imageList()->insertImages(0, urls, false);
     Theme* theme = Theme::factories().value(themeId).factory->construct(document);
@@ -96,6 +108,116 @@ Figures renderOnce(Document* document)
     return figures;
 }
 
+// The longest pauses of the event loop, told apart by the busy box: the
+// page renders until the box "Saving file..." shows, then the file is
+// written. A pause across that moment counts to both sides.
+class PauseMeter : public QObject
+{
+public:
+    PauseMeter()
+    {
+        m_ticks.setTimerType(Qt::PreciseTimer);
+        m_ticks.setInterval(5);
+        connect(&m_ticks, &QTimer::timeout, this, &PauseMeter::tick);
+        qApp->installEventFilter(this);
+        m_clock.start();
+        m_ticks.start();
+    }
+
+    void finish()
+    {
+        tick();
+        m_ticks.stop();
+        qApp->removeEventFilter(this);
+    }
+
+    double renderMs() const { return m_render / 1e6; }
+    double writeMs() const { return m_write / 1e6; }
+    double writingSeconds() const { return m_writeFrom < 0 ? 0 : (m_last - m_writeFrom) / 1e9; }
+    double seconds() const { return m_last / 1e9; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_writeFrom < 0) {
+            auto* box = qobject_cast<ProgressInformationDialog*>(watched);
+            auto* text = box ? box->findChild<QLabel*>(QStringLiteral("lblInformation")) : nullptr;
+            if (text && text->text().startsWith(QLatin1String("Saving file")))
+                m_writeFrom = m_clock.nsecsElapsed();
+        }
+        return false;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        if (m_writeFrom < 0 || m_writeFrom > now) {
+            m_render = std::max(m_render, now - m_last);
+        } else if (m_writeFrom <= m_last) {
+            m_write = std::max(m_write, now - m_last);
+        } else {
+            m_render = std::max(m_render, m_writeFrom - m_last);
+            m_write = std::max(m_write, now - m_writeFrom);
+        }
+        m_last = now;
+    }
+
+    QTimer m_ticks;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_writeFrom = -1;
+    qint64 m_render = 0;
+    qint64 m_write = 0;
+};
+
+struct ExportFigures
+{
+    double renderPauseMs = 0;
+    double writePauseMs = 0;
+    double seconds = 0;
+    double writingSeconds = 0;
+    bool written = false;
+};
+
+// One export of the document to a PNG file, as a person does it: the
+// export dialog accepted as proposed (the page's own size), a file name
+// given.
+ExportFigures exportThroughWindow(Document* document, const QString& path)
+{
+    MainWindow* window = Application::instance()->createWindowForDocument(document);
+    QCoreApplication::processEvents();
+    QFile::remove(path);
+    bool failed = false;
+    Prompt::setHandler([&](const Prompt::Request& request) {
+        Prompt::Answer answer;
+        if (request.kind == Prompt::Request::Dialog) {
+            if (auto* format = request.dialog->findChild<QComboBox*>(QStringLiteral("formatComboBox")))
+                format->setCurrentText(QStringLiteral("png"));
+            answer.dialogResult = QDialog::Accepted;
+        } else if (request.kind == Prompt::Request::SaveFile) {
+            answer.files = QStringList(path);
+        } else {
+            failed = true;
+            answer.button = QMessageBox::Ok;
+        }
+        return answer;
+    });
+    PauseMeter meter;
+    window->findChild<QAction*>(QStringLiteral("actionExport"))->trigger();
+    meter.finish();
+    Prompt::setHandler({});
+    delete window;
+
+    ExportFigures figures;
+    figures.renderPauseMs = meter.renderMs();
+    figures.writePauseMs = meter.writeMs();
+    figures.seconds = meter.seconds();
+    figures.writingSeconds = meter.writingSeconds();
+    figures.written = !failed && QImage(path).size() == Page;
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,7 +225,12 @@ int main(int argc, char** argv)
     // The image cache returns large buffers to the system when they are
     // freed, so the resident size shows what a rendering holds.
     bench::useOffscreenUnlessSet();
-    QApplication app(argc, argv);
+    // Settings of the program stay out of the user's home.
+    QTemporaryDir home;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, QFile::encodeName(home.path()));
+    Application app(argc, argv);
+    app.menuBarStandIn()->setSuspended(true);
     registerBuiltinThemes();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int count = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 100;
@@ -162,6 +289,28 @@ int main(int argc, char** argv)
         std::printf("     peak memory above the start: Mosaic %.0f MiB, Photo Drop %.0f MiB,"
                     " ratio %.2f   (target <= 1.1)\n",
                     mosaicPeak, dropPeak, dropPeak > 0 ? mosaicPeak / dropPeak : 0.0);
+
+        // The longest pause of any run.
+        std::printf("     Export to PNG through the window, longest pause of the event loop:\n");
+        for (const QByteArray& id : {mosaicId, dropId}) {
+            ExportFigures worst;
+            QList<double> times, writing;
+            for (int run = 0; run < runs; ++run) {
+                const ExportFigures e = exportThroughWindow(makeCollage(id, urls, true),
+                                                            dir.filePath(QStringLiteral("export.png")));
+                if (!e.written)
+                    std::printf("       (the export failed)\n");
+                worst.renderPauseMs = std::max(worst.renderPauseMs, e.renderPauseMs);
+                worst.writePauseMs = std::max(worst.writePauseMs, e.writePauseMs);
+                times << e.seconds;
+                writing << e.writingSeconds;
+            }
+            std::printf("       %-11s %4.0f ms   (target <= 250 ms): rendering %.0f ms,"
+                        " writing %.0f ms; export %.2f s, of it writing %.2f s\n",
+                        id == mosaicId ? "Mosaic:" : "Photo Drop:",
+                        std::max(worst.renderPauseMs, worst.writePauseMs), worst.renderPauseMs,
+                        worst.writePauseMs, bench::median(times), bench::median(writing));
+        }
     }
     std::printf("\nLoad average after: %s\n", qPrintable(bench::loadAverage()));
     return 0;

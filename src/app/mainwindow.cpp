@@ -28,7 +28,9 @@
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageWriter>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -36,6 +38,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QtConcurrent>
 
 #include <cmath>
 #include <limits>
@@ -371,6 +374,24 @@ QString writeImageFile(const QImage& image, const QString& path, const QByteArra
     return QString();
 }
 
+// The same on a pool thread, while this thread keeps running events so that
+// the windows and the busy box stay painted. Returns only when the writer is
+// done, even when a quit ends the local loop early: the file is then complete
+// or not there. The writer reads image meanwhile; the caller leaves it as it
+// is until this returns.
+QString writeImageFileAside(const QImage& image, const QString& path, const QByteArray& format)
+{
+    QFuture<QString> written = QtConcurrent::run(writeImageFile, image, path, format);
+    QFutureWatcher<QString> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(written);
+    if (!written.isFinished())
+        loop.exec();
+    written.waitForFinished();
+    return written.result();
+}
+
 } // namespace
 
 void MainWindow::on_actionExport_triggered()
@@ -407,8 +428,7 @@ void MainWindow::on_actionExport_triggered()
                                        this);
         busy.setWindowModality(Qt::WindowModal);
         busy.show();
-        QCoreApplication::processEvents();
-        failure = writeImageFile(image, target.path(), target.format());
+        failure = writeImageFileAside(image, target.path(), target.format());
         image = QImage();
     }
     if (!failure.isNull()) {

@@ -1,3 +1,5 @@
+// The held image writer below is built into this test as a static plugin.
+#define QT_STATICPLUGIN
 #include "app/application.h"
 #define MONTAVIO_TEST_APPLICATION Application
 #include "testmain.h"
@@ -18,7 +20,11 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QGraphicsView>
+#include <QImageIOHandler>
+#include <QImageIOPlugin>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPointer>
@@ -26,7 +32,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -200,6 +208,57 @@ double recordedDotsPerInch(const QByteArray& bytes)
 
 } // namespace
 
+// An image format, "heldpng", whose writer holds a write begun off the GUI
+// thread until the GUI thread lets it go, then writes a PNG: the GUI thread
+// can look at the window and the file while the write is surely under way.
+// A write on the GUI thread itself goes straight through, since nothing
+// could let it go.
+struct HeldWrite
+{
+    static QSemaphore started;   // one per write that waits
+    static QSemaphore mayFinish; // one per write let go
+};
+QSemaphore HeldWrite::started;
+QSemaphore HeldWrite::mayFinish;
+
+class HeldImageHandler : public QImageIOHandler
+{
+public:
+    bool canRead() const override { return false; }
+    bool read(QImage*) override { return false; }
+    bool write(const QImage& image) override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            HeldWrite::started.release();
+            // Only against a stuck GUI thread: the test fails then anyway.
+            if (!HeldWrite::mayFinish.tryAcquire(1, 120000))
+                return false;
+        }
+        QImageWriter png(device(), "png");
+        return png.write(image);
+    }
+};
+
+class HeldImagePlugin : public QImageIOPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "heldimagewriter.json")
+public:
+    Capabilities capabilities(QIODevice*, const QByteArray& format) const override
+    {
+        return format == "heldpng" ? CanWrite : Capabilities();
+    }
+    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
+    {
+        auto* handler = new HeldImageHandler;
+        handler->setDevice(device);
+        handler->setFormat(format);
+        return handler;
+    }
+};
+
+Q_IMPORT_PLUGIN(HeldImagePlugin)
+
 class TestExport : public QObject
 {
     Q_OBJECT
@@ -234,6 +293,10 @@ private slots:
     void printerFails();
 
     void lookAtExport();
+
+    // Last: its last row quits.
+    void writtenWhileLive_data();
+    void writtenWhileLive();
 
 private:
     MainWindow* newWindow(StandInTheme::Layout layout, int photos, const PageSize& page,
@@ -1001,6 +1064,86 @@ void TestExport::lookAtExport()
     QVERIFY(window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"))
                 ->grab()
                 .save(folder + QStringLiteral("/export-dozen-canvas.png")));
+}
+
+void TestExport::writtenWhileLive_data()
+{
+    // What the user does while the file is being written.
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("waits") << "";
+    QTest::newRow("closes the window") << "close";
+    // Last row: a quit leaves Qt's quit flag set for the rest of the process.
+    QTest::newRow("quits") << "quit";
+}
+
+// The file is written while the event loop keeps turning, behind the
+// window-modal busy box. Closing or quitting meanwhile still ends with the
+// whole file, and a closed window goes once the export is done.
+void TestExport::writtenWhileLive()
+{
+    QFETCH(QString, meanwhile);
+
+    QPointer<MainWindow> window =
+        newWindow(StandInTheme::Cells, 2, PageSize(PageSize::Pixel, QSizeF(640, 480)));
+    const QString folder = m_dir.filePath(QStringLiteral("live-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/live.heldpng");
+
+    // Turns with the event loop; it acts once the writer is holding.
+    bool sawWrite = false;
+    bool fileThere = true;
+    QString boxText;
+    bool boxWindowModal = false;
+    QTimer events;
+    events.setInterval(0);
+    connect(&events, &QTimer::timeout, this, [&] {
+        if (!HeldWrite::started.tryAcquire())
+            return;
+        events.stop();
+        sawWrite = true;
+        fileThere = QFileInfo::exists(path);
+        for (auto* box : window->findChildren<ProgressInformationDialog*>()) {
+            if (!box->isVisible())
+                continue;
+            boxText = box->findChild<QLabel*>(QStringLiteral("lblInformation"))->text();
+            boxWindowModal = box->windowModality() == Qt::WindowModal;
+        }
+        if (meanwhile == QLatin1String("close"))
+            window->close();
+        else if (meanwhile == QLatin1String("quit"))
+            Application::instance()->performQuit();
+        HeldWrite::mayFinish.release();
+    });
+
+    PromptScript script;
+    script.dialog(QDialog::Accepted, fillExport(QStringLiteral("heldpng"), QString()))
+        .file(folder + QStringLiteral("/live"));
+    events.start();
+    trigger(window, "actionExport");
+    events.stop();
+
+    QVERIFY2(sawWrite, "no event was delivered while the file was written");
+    QVERIFY(!fileThere);
+    QCOMPARE(boxText, QStringLiteral("Saving file...\nPlease, wait."));
+    QVERIFY(boxWindowModal);
+    QCOMPARE(script.asked.size(), 2);
+
+    // Whole once the command returns.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("live.heldpng")});
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(image.size(), QSize(640, 480));
+
+    if (meanwhile.isEmpty()) {
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->findChild<ProgressInformationDialog*>());
+    } else {
+        QTRY_VERIFY(window.isNull());
+    }
 }
 
 MONTAVIO_TEST_MAIN(TestExport)
