@@ -289,9 +289,14 @@ int main(int argc, char** argv)
         std::printf("     peak memory above the start: Mosaic %.0f MiB, Photo Drop %.0f MiB,"
                     " ratio %.2f   (target <= 1.1)\n",
                     mosaicPeak, dropPeak, dropPeak > 0 ? mosaicPeak / dropPeak : 0.0);
+    }
 
-        // The longest pause of any run.
-        std::printf("     Export to PNG through the window, longest pause of the event loop:\n");
+    // Exports after all the renderings above, which then run as they
+    // always did: one thread count after the other, nothing in between.
+    for (int threads : {1, allThreads}) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        std::printf("  %d thread(s): export to PNG through the window, longest pause of the event"
+                    " loop:\n", threads);
         for (const QByteArray& id : {mosaicId, dropId}) {
             ExportFigures worst;
             QList<double> times, writing;

@@ -168,9 +168,19 @@ int main(int argc, char** argv)
             m.peak = std::max(m.peak, f.peakMiB);
         }
     }
+    // Hostile values are to cost no more than the largest legal shadow.
+    const Measured* legal = nullptr;
     for (const Measured& m : qAsConst(measured))
+        legal = qstrcmp(m.c->name, "legal") == 0 ? &m : legal;
+    for (const Measured& m : qAsConst(measured)) {
         std::printf("  %-60s %7.3f s, peak memory above the start %6.0f MiB\n", m.c->label,
                     bench::median(m.times), m.peak);
+        if (legal && &m != legal)
+            std::printf("  %-60s time x%.2f, memory x%.2f   (target <= 1 each, within noise)\n",
+                        "  against the largest legal:",
+                        bench::median(m.times) / bench::median(legal->times),
+                        legal->peak > 0 ? m.peak / legal->peak : 0.0);
+    }
     std::printf("\nLoad average after: %s\n", qPrintable(bench::loadAverage()));
     return 0;
 }
