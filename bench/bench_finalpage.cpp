@@ -77,29 +77,16 @@ Document* makeCollage(const QByteArray& themeId, const QList<QUrl>& urls, bool f
     return document;
 }
 
-struct Figures
-{
-    double seconds = 0;
-    double peakMiB = 0;
-};
-
-Figures renderOnce(Document* document)
+bench::Measured renderOnce(Document* document)
 {
     QImage page(Page, QImage::Format_ARGB32);
     page.fill(Qt::transparent);
-    bench::resetPeakMemory();
-    const qint64 before = bench::memoryKiB("VmRSS");
-    QElapsedTimer timer;
-    timer.start();
-    {
+    const bench::Measured figures = bench::measure([&] {
         QPainter painter(&page);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                                | QPainter::SmoothPixmapTransform);
         document->finalRenderContent(&painter, QRectF(QPointF(), Page), QRectF());
-    }
-    Figures figures;
-    figures.seconds = timer.nsecsElapsed() / 1e9;
-    figures.peakMiB = (bench::memoryKiB("VmHWM") - before) / 1024.0;
+    });
     if (qEnvironmentVariableIsSet("BENCH_PAGE_FOLDER")) {
         const QByteArray id = document->themeId();
         page.save(qEnvironmentVariable("BENCH_PAGE_FOLDER") + QLatin1Char('/')
@@ -275,8 +262,8 @@ int main(int argc, char** argv)
         QList<double> mosaicTimes, dropTimes, ratios;
         double mosaicPeak = 0, dropPeak = 0;
         for (int run = 0; run < runs; ++run) {
-            const Figures m = renderOnce(mosaic.data());
-            const Figures d = renderOnce(drop.data());
+            const bench::Measured m = renderOnce(mosaic.data());
+            const bench::Measured d = renderOnce(drop.data());
             mosaicTimes << m.seconds;
             dropTimes << d.seconds;
             ratios << m.seconds / d.seconds;

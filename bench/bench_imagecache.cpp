@@ -307,12 +307,10 @@ void benchPage(const char* number, const char* kind, const QStringList& paths, i
             timer.start();
             decodeAll();
             limits << timer.nsecsElapsed() / 1e9;
-            bench::resetPeakMemory();
-            const qint64 before = bench::memoryKiB("VmRSS");
-            timer.restart();
-            page = renderPage(&document, pageSize);
-            pages << timer.nsecsElapsed() / 1e9;
-            pagePeakMiB = qMax(pagePeakMiB, (bench::memoryKiB("VmHWM") - before) / 1024);
+            const bench::Measured rendered =
+                bench::measure([&] { page = renderPage(&document, pageSize); });
+            pages << rendered.seconds;
+            pagePeakMiB = qMax(pagePeakMiB, qint64(rendered.peakMiB));
         }
         std::printf("  %d thread(s): page %s, decode limit (%d full decodes) %s\n", threads,
                     qPrintable(range(pages).text("s")), count, qPrintable(range(limits).text("s")));

@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QScriptProgram>
 #include <QTemporaryDir>
@@ -76,29 +75,16 @@ Document* throughFile(Document* written)
     return read;
 }
 
-struct Figures
-{
-    double seconds = 0;
-    double peakMiB = 0;
-};
-
-Figures renderOnce(Document* document, const char* name)
+bench::Measured renderOnce(Document* document, const char* name)
 {
     QImage page(Output, QImage::Format_ARGB32);
     page.fill(Qt::transparent);
-    bench::resetPeakMemory();
-    const qint64 before = bench::memoryKiB("VmRSS");
-    QElapsedTimer timer;
-    timer.start();
-    {
+    const bench::Measured figures = bench::measure([&] {
         QPainter painter(&page);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                                | QPainter::SmoothPixmapTransform);
         document->finalRenderContent(&painter, QRectF(QPointF(), Output), QRectF());
-    }
-    Figures figures;
-    figures.seconds = timer.nsecsElapsed() / 1e9;
-    figures.peakMiB = (bench::memoryKiB("VmHWM") - before) / 1024.0;
+    });
     if (qEnvironmentVariableIsSet("BENCH_PAGE_FOLDER"))
         page.save(qEnvironmentVariable("BENCH_PAGE_FOLDER") + QStringLiteral("/shadow-%1.png")
                                                                   .arg(QLatin1String(name)));
@@ -163,7 +149,7 @@ int main(int argc, char** argv)
     // In turns, so that every case sees the same load.
     for (int run = 0; run < runs; ++run) {
         for (Measured& m : measured) {
-            const Figures f = renderOnce(m.document.data(), m.c->name);
+            const bench::Measured f = renderOnce(m.document.data(), m.c->name);
             m.times << f.seconds;
             m.peak = std::max(m.peak, f.peakMiB);
         }

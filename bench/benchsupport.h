@@ -4,6 +4,7 @@
 // counts it, the machine's load beside the figures, medians of runs.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -50,6 +51,28 @@ inline QString loadAverage()
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("?");
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// What one piece of work cost: its time, and its peak resident memory above
+// the resident size when it began.
+struct Measured
+{
+    double seconds = 0;
+    double peakMiB = 0;
+};
+
+template<class Work>
+Measured measure(Work&& work)
+{
+    resetPeakMemory();
+    const qint64 before = memoryKiB("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    Measured measured;
+    measured.seconds = timer.nsecsElapsed() / 1e9;
+    measured.peakMiB = (memoryKiB("VmHWM") - before) / 1024.0;
+    return measured;
 }
 
 inline double median(QList<double> values)
