@@ -104,6 +104,22 @@ QString artifactPath(const QString& name)
     return QDir(folder).absoluteFilePath(name);
 }
 
+// A photo item under a shadow watcher, with the effect the watcher gives it.
+struct WatchedItem
+{
+    explicit WatchedItem(ShadowProperties* shadow) : watcher(shadow, nullptr)
+    {
+        scene.addItem(item);
+        watcher.insert(item);
+        effect = qobject_cast<QGraphicsDropShadowEffect*>(item->graphicsEffect());
+    }
+
+    QGraphicsScene scene;
+    QGraphicsRectItem* item = new QGraphicsRectItem(0, 0, 10, 10); // the scene's
+    ShadowsWatcher watcher;
+    QGraphicsDropShadowEffect* effect = nullptr;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(BackgroundProperties::Type)
@@ -598,12 +614,9 @@ void TestScene::shadowValuesPushedOnChange()
     shadow.setBlurRadius(2.7);
     shadow.setDistance(3);
     shadow.setAngle(270);
-    QGraphicsScene scene;
-    auto item = new QGraphicsRectItem(0, 0, 10, 10);
-    scene.addItem(item);
-    ShadowsWatcher watcher(&shadow, nullptr);
-    watcher.insert(item);
-    auto effect = qobject_cast<QGraphicsDropShadowEffect*>(item->graphicsEffect());
+    WatchedItem watched(&shadow);
+    ShadowsWatcher& watcher = watched.watcher;
+    QGraphicsDropShadowEffect* effect = watched.effect;
 
     // Page units to device pixels: scale 2, shifted.
     const QTransform device = QTransform::fromTranslate(40, 30).scale(2, 2);
@@ -624,7 +637,7 @@ void TestScene::shadowValuesPushedOnChange()
     QVERIFY(!effect->isEnabled());
     QCOMPARE(effect->blurRadius(), 5.0);
     auto second = new QGraphicsRectItem(0, 0, 10, 10);
-    scene.addItem(second);
+    watched.scene.addItem(second);
     watcher.insert(second);
     auto secondEffect = qobject_cast<QGraphicsDropShadowEffect*>(second->graphicsEffect());
     QCOMPARE(secondEffect->offset(), QPointF(0, 6));
@@ -668,12 +681,9 @@ void TestScene::shadowValuesStayBounded()
     shadow.setDistance(distance);
     shadow.setAngle(angle);
     shadow.setBlurRadius(blur);
-    QGraphicsScene scene;
-    auto item = new QGraphicsRectItem(0, 0, 10, 10);
-    scene.addItem(item);
-    ShadowsWatcher watcher(&shadow, nullptr);
-    watcher.insert(item);
-    auto effect = qobject_cast<QGraphicsDropShadowEffect*>(item->graphicsEffect());
+    WatchedItem watched(&shadow);
+    ShadowsWatcher& watcher = watched.watcher;
+    QGraphicsDropShadowEffect* effect = watched.effect;
     watcher.check(device, Scene::RenderFlags());
 
     // Whole device pixels with room to spare in int, on the right side.
@@ -745,12 +755,9 @@ void TestScene::shadowsHeldToThePage()
     shadow.setBlurRadius(blur);
     shadow.setDistance(distance);
     shadow.setAngle(angle);
-    QGraphicsScene scene;
-    auto item = new QGraphicsRectItem(0, 0, 10, 10);
-    scene.addItem(item);
-    ShadowsWatcher watcher(&shadow, nullptr);
-    watcher.insert(item);
-    auto effect = qobject_cast<QGraphicsDropShadowEffect*>(item->graphicsEffect());
+    WatchedItem watched(&shadow);
+    ShadowsWatcher& watcher = watched.watcher;
+    QGraphicsDropShadowEffect* effect = watched.effect;
     watcher.check(QTransform::fromTranslate(17, 9).scale(scale, scale), Scene::FinalRender);
 
     QCOMPARE(effect->blurRadius(), std::trunc(drawnBlur * scale));
