@@ -49,14 +49,6 @@ const char* const c_welcomeKey = "show_welcome_screen";
 const char* const c_languageKey = "language";
 const char* const c_clientIdKey = "id";
 
-QStringList nativePaths(const QList<QUrl>& urls)
-{
-    QStringList files;
-    for (const QUrl& url : urls)
-        files << QDir::toNativeSeparators(url.toLocalFile());
-    return files;
-}
-
 } // namespace
 
 Application::Application(int& argc, char** argv)
@@ -285,7 +277,7 @@ bool Application::openFile(const QString& filePath)
         delete document;
         return false;
     }
-    const QStringList missing = nativePaths(unreadable);
+    const QStringList missing = ImageFiles::nativePaths(unreadable);
 
     MainWindow* window = createWindowForDocument(document);
     window->setWindowTitle(QString());

@@ -21,6 +21,7 @@
 #include "document/theme.h"
 #include "document/undostack.h"
 #include "platform/browser.h"
+#include "platform/imagefiles.h"
 #include "platform/prompt.h"
 #include "platform/standardfolders.h"
 #include "platform/webaddresses.h"
@@ -247,10 +248,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // Hand the drop to the list inside a loading guard, so that closing
         // the window while the files load cannot delete the list under it.
         m_redispatchingDrop = true;
-        hold();
+        const WindowHold inUse(this);
         QCoreApplication::sendEvent(watched, event);
         m_redispatchingDrop = false;
-        release();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -269,10 +269,9 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (!event->mimeData()->hasUrls())
         return;
     event->setDropAction(Qt::CopyAction);
-    hold();
+    const WindowHold inUse(this);
     const bool added = m_document->imageList()->dropMimeData(event->mimeData(), Qt::CopyAction,
                                                              -1, 0, QModelIndex());
-    release();
     event->setAccepted(added);
 }
 
@@ -287,9 +286,8 @@ void MainWindow::on_actionAddPhoto_triggered()
     for (const QString& path : paths)
         urls.append(QUrl::fromLocalFile(path));
     ImageList* images = m_document->imageList();
-    hold();
+    const WindowHold inUse(this);
     images->insertImages(images->rowCount(), urls, true);
-    release();
 }
 
 void MainWindow::on_actionRemovePhoto_triggered()
@@ -413,7 +411,7 @@ void MainWindow::on_actionExport_triggered()
 
     // Rendering and saving run the event loop: a close meanwhile only hides
     // the window until the export is done.
-    hold();
+    const WindowHold inUse(this);
     QImage image = generateFinalImage(dialog.imageSize(), tr("Export"),
                                       tr("Export is in progress..."));
     QString failure;
@@ -435,7 +433,6 @@ void MainWindow::on_actionExport_triggered()
         Prompt::critical(this, tr("Failed to save file"),
                          tr("Can't write %1").arg(target.path()) + QLatin1Char('\n') + failure);
     }
-    release();
 }
 
 void MainWindow::on_actionPrint_triggered()
@@ -457,7 +454,7 @@ void MainWindow::on_actionPrint_triggered()
     const QSizeF page = m_document->pageSize().pixelSizeForDpi(printer.resolution());
     const QSizeF fitted = inscribeRect(page, area.size());
 
-    hold();
+    const WindowHold inUse(this);
     const QImage image =
         generateFinalImage(QSize(roundedPixels(fitted.width()), roundedPixels(fitted.height())),
                            tr("Print"), tr("Preparing to print..."));
@@ -475,7 +472,6 @@ void MainWindow::on_actionPrint_triggered()
             Prompt::critical(this, tr("Print"), tr("The printer could not be started."));
         }
     }
-    release();
 }
 
 QImage MainWindow::generateFinalImage(const QSize& size, const QString& title,
@@ -509,9 +505,7 @@ QImage MainWindow::generateFinalImage(const QSize& size, const QString& title,
     if (!fromSmallerCopy.isEmpty()) {
         // The files changed or went away since they were read: the picture
         // is complete, but these photos are less sharp than the user expects.
-        QStringList names;
-        for (const QUrl& url : qAsConst(fromSmallerCopy))
-            names << QDir::toNativeSeparators(url.toLocalFile());
+        const QStringList names = ImageFiles::nativePaths(fromSmallerCopy);
         Prompt::Request warning;
         warning.parent = this;
         warning.icon = QMessageBox::Warning;

@@ -3,6 +3,7 @@
 #include "standardfolders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImageReader>
 #include <QStringList>
 
@@ -22,6 +23,14 @@ QString filter()
     // Kept in the application's translation context, where the catalogues have it.
     return QCoreApplication::translate("Application", "Images (%1);;All files (*.*)")
         .arg(patterns.join(QLatin1Char(' ')));
+}
+
+QStringList nativePaths(const QList<QUrl>& urls)
+{
+    QStringList files;
+    for (const QUrl& url : urls)
+        files << QDir::toNativeSeparators(url.toLocalFile());
+    return files;
 }
 
 } // namespace ImageFiles

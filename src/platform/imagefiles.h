@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 // Where the program's image choosers start and which files they offer: shared
 // by the photo chooser, the export dialog and the background-picture chooser.
@@ -11,5 +14,8 @@ QString folder();
 // "Images (*.bmp *.gif ...);;All files (*.*)" with every format the image
 // reader knows, in the order it lists them.
 QString filter();
+
+// The files of photos as the user writes them, for naming them in a message.
+QStringList nativePaths(const QList<QUrl>& urls);
 
 } // namespace ImageFiles
