@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -33,17 +34,32 @@
 
 namespace {
 
+#ifdef Q_OS_UNIX
+ImageCache::FileStamp stampOf(const struct stat& status)
+{
+    ImageCache::FileStamp stamp;
+    stamp.bytes = qint64(status.st_size);
+    stamp.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.inode = quint64(status.st_ino);
+    stamp.device = quint64(status.st_dev);
+    return stamp;
+}
+#endif
+
 // Opens a photo file for reading only when it is a regular file. A FIFO, a
 // terminal or a device named by a collage would block open() or read() for
 // good; such a file counts as one that does not decode. The type is checked
-// on the opened descriptor, so the name cannot be swapped in between.
-bool openRegularFile(const QString& path, QFile* file)
+// on the opened descriptor, so the name cannot be swapped in between; the
+// stamp is that of the file opened.
+bool openRegularFile(const QString& path, QFile* file, ImageCache::FileStamp* stamp = nullptr)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     // Compiled-in pictures (the template placeholder) live in memory.
     if (path.startsWith(QLatin1Char(':'))) {
         file->setFileName(path);
+        if (stamp)
+            *stamp = ImageCache::fileStamp(path);
         return file->open(QIODevice::ReadOnly);
     }
 #ifdef Q_OS_UNIX
@@ -62,9 +78,13 @@ bool openRegularFile(const QString& path, QFile* file)
         ::close(fd);
         return false;
     }
+    if (stamp)
+        *stamp = stampOf(status);
     return true;
 #else
     file->setFileName(path);
+    if (stamp)
+        *stamp = ImageCache::fileStamp(path);
     return file->open(QIODevice::ReadOnly);
 #endif
 }
@@ -312,7 +332,7 @@ ImageCache::Decoded ImageCache::decode(const QUrl& url, ShareForSize share, doub
 {
     Decoded decoded;
     QFile file;
-    if (!openRegularFile(url.toLocalFile(), &file))
+    if (!openRegularFile(url.toLocalFile(), &file, &decoded.stamp))
         return decoded;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
@@ -383,6 +403,25 @@ QSize ImageCache::headerSize(const QUrl& url)
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     return size.isValid() ? size : QSize(0, 0);
+}
+
+ImageCache::FileStamp ImageCache::fileStamp(const QString& path)
+{
+    FileStamp stamp;
+#ifdef Q_OS_UNIX
+    if (!path.startsWith(QLatin1Char(':'))) {
+        struct stat status;
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode))
+            stamp = stampOf(status);
+        return stamp;
+    }
+#endif
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        stamp.bytes = info.size();
+        stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    }
+    return stamp;
 }
 
 bool ImageCache::imageForTransform(const QUrl& url, const QTransform& deviceTransform,
@@ -548,23 +587,18 @@ ImageCache::Table::iterator ImageCache::findOrLoad(QMutexLocker& locker, const Q
     const Table::iterator found = m_data.find(url);
     if (found != m_data.end())
         return found;
-    return readImage(locker, url, QImage());
+    return readImage(locker, url);
 }
 
-ImageCache::Table::iterator ImageCache::readImage(QMutexLocker& locker, const QUrl& url,
-                                                  QImage image)
+ImageCache::Table::iterator ImageCache::readImage(QMutexLocker& locker, const QUrl& url)
 {
     // Decoding and scaling happen outside the lock: a smooth scale on this
     // thread farms its work out to the global pool, whose threads may be
     // bulk loaders waiting for this very lock.
     locker.unlock();
-    QSize size = image.size();
-    if (image.isNull()) {
-        const Decoded decoded = decode(url, levelZeroShare, m_weightLimit);
-        image = decoded.image;
-        size = decoded.fileSize;
-    }
-    const UrlInfo info(image, size, m_weightLimit);
+    const Decoded decoded = decode(url, levelZeroShare, m_weightLimit);
+    UrlInfo info(decoded.image, decoded.fileSize, m_weightLimit);
+    info.stamp = decoded.stamp;
     locker.relock();
     return m_data.insert(url, info);
 }
@@ -572,34 +606,40 @@ ImageCache::Table::iterator ImageCache::readImage(QMutexLocker& locker, const QU
 bool ImageCache::loadImageFunction(const QUrl& url)
 {
     ImageCache* cache = ImageSource::cache();
-    QSize cachedSize;
+    bool cached = false;
+    bool blank = false;
+    FileStamp cachedStamp;
     {
         QMutexLocker locker(&m_dataMutex);
         const Table::const_iterator found = cache->m_data.constFind(url);
-        if (found != cache->m_data.constEnd())
-            cachedSize = found->size;
+        if (found != cache->m_data.constEnd()) {
+            cached = true;
+            blank = found->size.isEmpty();
+            cachedStamp = found->stamp;
+        }
     }
-    // A photo read earlier in the run keeps its pixels, but counts as loaded
-    // only while its file still holds that picture: gone, no longer a
-    // picture or of another size, it is not what a restart would show, and
-    // final rendering no longer takes it from the file either.
-    if (cachedSize.isValid()) {
-        // One that did not decode when painting asked for it stays blank.
-        if (cachedSize.isEmpty())
-            return false;
-        QSize now = headerSize(url);
-        // A format whose header tells no size is decoded to learn it.
-        if (now.isEmpty())
-            now = decode(url).fileSize;
-        return now == cachedSize;
-    }
+    // A photo read earlier in the run counts as loaded while its file was
+    // not written since. One that was blank when painting asked for it, or
+    // whose file changed, is read again: what the file holds now is what a
+    // restart would show.
+    if (cached && !blank && fileStamp(url.toLocalFile()) == cachedStamp)
+        return true;
     // Decoded at a reduced size that keeps more than level 0's resolution.
     const Decoded decoded = decode(url, levelZeroShare, cache->m_weightLimit);
+    // Gone or no longer a picture: the windows showing it keep their copy.
     if (decoded.image.isNull())
         return false;
     UrlInfo info(decoded.image, decoded.fileSize, cache->m_weightLimit);
-    QMutexLocker locker(&m_dataMutex);
-    cache->m_data.insert(url, info);
+    info.stamp = decoded.stamp;
+    {
+        QMutexLocker locker(&m_dataMutex);
+        cache->m_data.insert(url, info);
+    }
+    if (cached) {
+        // The photos showing the old copy follow, on the main thread.
+        QMetaObject::invokeMethod(
+            cache, [cache, url] { emit cache->photoReplaced(url); }, Qt::QueuedConnection);
+    }
     return true;
 }
 

@@ -65,12 +65,31 @@ public:
         TransformedImage transformed(const Factor& factor, bool exact) const;
     };
 
+    // What tells a file's contents apart without reading them: its length,
+    // its last modification and its place on the disk. Equal stamps mean the
+    // file was not written since.
+    struct FileStamp
+    {
+        qint64 bytes = -1; // -1: no regular file
+        qint64 modified = 0; // nanoseconds since the epoch
+        quint64 inode = 0;
+        quint64 device = 0;
+
+        bool operator==(const FileStamp& other) const
+        {
+            return bytes == other.bytes && modified == other.modified && inode == other.inode
+                && device == other.device;
+        }
+        bool operator!=(const FileStamp& other) const { return !(*this == other); }
+    };
+
     // One table entry: the original size and the pyramid keyed by scale
-    // (the largest scale is level 0).
+    // (the largest scale is level 0), and the file they were read from.
     struct UrlInfo
     {
         QSize size;
         QMap<double, TransformedImage> levels;
+        FileStamp stamp;
 
         UrlInfo() = default;
         UrlInfo(const QImage& image, int weightLimit);
@@ -130,10 +149,13 @@ public:
     static QSize headerSize(const QUrl& url);
     // Decodes the photos on the global thread pool; the results are the URLs
     // whose files hold, now, the photo that is cached afterwards. A photo
-    // cached before stays cached, and is left out of the results when its
-    // file is gone, unreadable or of another size.
+    // cached before is read again when its file was written since or it was
+    // cached blank (photoReplaced follows); when its file is gone or no
+    // longer a picture, it keeps its pixels and is left out of the results.
     QFuture<QUrl> concurrentAppendImages(const QList<QUrl>& urls);
     bool isCached(const QUrl& url) const;
+    // The stamp of a file as it is now; no regular file has bytes -1.
+    static FileStamp fileStamp(const QString& path);
 
     // Files decoded so far in this run, by the thread that decoded them: the
     // application's main thread must not decode while a collage opens.
@@ -146,6 +168,11 @@ public:
 
     int weightLimit() const { return m_weightLimit; }
 
+signals:
+    // A cached photo was read again from its changed file: its size and
+    // pixels may differ now. Emitted on the main thread.
+    void photoReplaced(const QUrl& url);
+
 private:
     using Table = QHash<QUrl, UrlInfo>;
 
@@ -154,7 +181,7 @@ private:
     // Both are called with the lock held through locker and hold it again
     // on return; they release it while a photo is decoded and scaled.
     Table::iterator findOrLoad(QMutexLocker& locker, const QUrl& url);
-    Table::iterator readImage(QMutexLocker& locker, const QUrl& url, QImage image);
+    Table::iterator readImage(QMutexLocker& locker, const QUrl& url);
     static bool loadImageFunction(const QUrl& url);
 
     // A decoded file and the part of the file it covers, in file pixels,
@@ -166,6 +193,7 @@ private:
         QSize fileSize;
         QSizeF coverage;
         QPointF origin;
+        FileStamp stamp;
     };
     // share(file size) is the least share of the file's resolution to keep;
     // JPEG files are then decoded at an exact half, quarter or eighth, and

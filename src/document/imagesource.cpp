@@ -42,6 +42,7 @@ QRectF finalVisibleRect(const QPainter* painter, int renderFlags, const QRectF& 
 ImageSource::ImageSource(Document* document, QObject* parent)
     : QObject(parent), DocumentPart(document)
 {
+    connect(cache(), &ImageCache::photoReplaced, this, &ImageSource::_cachedPhotoReplaced);
 }
 
 ImageSource::~ImageSource() = default;
@@ -112,6 +113,14 @@ void ImageSource::setSource(const QUrl& url)
         stack->push(new ImageSourceSourceChanged(this, m_source, url));
     else
         _setSource(url);
+}
+
+void ImageSource::_cachedPhotoReplaced(const QUrl& url)
+{
+    // Size and pixels may both be new: whatever shows the photo lays it
+    // out and paints it again.
+    if (url == m_source)
+        emit sizeChanged(size());
 }
 
 QTransform ImageSource::imageTransform(const QRectF& r, Qt::AspectRatioMode mode) const

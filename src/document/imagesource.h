@@ -86,6 +86,10 @@ signals:
     void sizeChanged(const QSize& size);
     void rotationChanged(int rotation);
 
+private slots:
+    // The cache read this photo's changed file again.
+    void _cachedPhotoReplaced(const QUrl& url);
+
 private:
     // The stored photo, centred on the origin -> the displayed photo's own
     // coordinates, (0, 0) to size().

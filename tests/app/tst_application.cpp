@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileOpenEvent>
+#include <QGraphicsView>
 #include <QImageReader>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -60,6 +61,8 @@ private slots:
     void missingPhotosAreNamedOnce();
     void missingPhotosAreNamedOnEveryOpening_data();
     void missingPhotosAreNamedOnEveryOpening();
+    void photoFileChangedOrBackIsReadAgain_data();
+    void photoFileChangedOrBackIsReadAgain();
     void fileOpenEvent();
     void startUpArguments_data();
     void startUpArguments();
@@ -622,22 +625,26 @@ void TestApplication::missingPhotosAreNamedOnEveryOpening_data()
     QTest::addColumn<QString>("change"); // what happens to a photo's file
     QTest::addColumn<bool>("before");    // before the first opening, else between the two
     QTest::addColumn<bool>("named");     // on the second opening
+    QTest::addColumn<QSize>("shown");    // the photo's size then
 
-    QTest::newRow("deleted") << "delete" << false << true;
-    QTest::newRow("no longer a picture") << "garbage" << false << true;
-    QTest::newRow("another picture, another size") << "resize" << false << true;
-    QTest::newRow("another picture, same size") << "recolour" << false << false;
-    QTest::newRow("gone since before the first opening") << "delete" << true << true;
+    const QSize first(130, 90); // as writeUncachedCollage makes it
+    QTest::newRow("deleted") << "delete" << false << true << first;
+    QTest::newRow("no longer a picture") << "garbage" << false << true << first;
+    QTest::newRow("another picture, another size") << "resize" << false << false << QSize(90, 130);
+    QTest::newRow("another picture, same size") << "recolour" << false << false << first;
+    QTest::newRow("gone since before the first opening") << "delete" << true << true << QSize(0, 0);
 }
 
 // The photos of a collage opened earlier in the run stay in memory. Opening
-// the collage again names each photo whose file no longer holds that picture,
-// as a restart would, while the collage still shows what it has.
+// the collage again names each photo whose file is gone or no longer a
+// picture, as a restart would, while the collage still shows what it has;
+// a file that holds another picture now is read again.
 void TestApplication::missingPhotosAreNamedOnEveryOpening()
 {
     QFETCH(QString, change);
     QFETCH(bool, before);
     QFETCH(bool, named);
+    QFETCH(QSize, shown);
     const QString name = QStringLiteral("Again%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' '));
     const QString path = writeUncachedCollage(name, "com.brevantis.collage.theme.mosaic", 2);
     QVERIFY(!path.isEmpty());
@@ -687,13 +694,151 @@ void TestApplication::missingPhotosAreNamedOnEveryOpening()
     MainWindow* window = app->windowForPath(path);
     QVERIFY(window);
     QCOMPARE(warnings(prompts), named ? QStringList(QDir::toNativeSeparators(photo)) : QStringList());
-    // What was read before is still shown.
     ImageList* images = window->document()->imageList();
     QCOMPARE(images->rowCount(), 2);
     for (int row = 0; row < images->rowCount(); ++row) {
         if (images->at(row)->source() == QUrl::fromLocalFile(photo))
-            QCOMPARE(images->at(row)->size(), before ? QSize(0, 0) : size);
+            QCOMPARE(images->at(row)->size(), shown);
     }
+}
+
+namespace {
+
+// How many pixels of image are within tolerance of color in every channel.
+int pixelsNear(const QImage& image, const QColor& color, int tolerance = 40)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (qAbs(qRed(line[x]) - color.red()) <= tolerance
+                && qAbs(qGreen(line[x]) - color.green()) <= tolerance
+                && qAbs(qBlue(line[x]) - color.blue()) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QImage pageOf(MainWindow* window)
+{
+    return window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"))->grab().toImage();
+}
+
+QStringList titlesAsked(const PromptScript& prompts)
+{
+    QStringList titles;
+    for (const Prompt::Request& r : prompts.asked)
+        titles << r.title;
+    return titles;
+}
+
+} // namespace
+
+void TestApplication::photoFileChangedOrBackIsReadAgain_data()
+{
+    QTest::addColumn<QByteArray>("themeId");
+    QTest::addColumn<QString>("first"); // the photo's file when the collage first opened
+    QTest::addColumn<QSize>("now");     // the picture it holds afterwards
+
+    const QByteArray drop("com.brevantis.collage.theme.photodrop");
+    const QByteArray mosaic("com.brevantis.collage.theme.mosaic");
+    QTest::newRow("another size") << drop << "photo" << QSize(90, 130);
+    QTest::newRow("missing when painted") << mosaic << "missing" << QSize(130, 90);
+    QTest::newRow("not a picture when painted") << drop << "garbage" << QSize(130, 90);
+    QTest::newRow("same size, other pixels") << mosaic << "photo" << QSize(130, 90);
+}
+
+// A collage opened while its photo's file was away, broken or another
+// picture; then the file holds a picture. Adding it to a new collage with
+// "+" and reopening the first collage both read the file again, in one run.
+void TestApplication::photoFileChangedOrBackIsReadAgain()
+{
+    QFETCH(QByteArray, themeId);
+    QFETCH(QString, first);
+    QFETCH(QSize, now);
+    const QString name = QStringLiteral("Storm%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' '));
+    const QString path = writeUncachedCollage(name, themeId, 2);
+    QVERIFY(!path.isEmpty());
+    const QString photo = m_dir.filePath(QStringLiteral("m-%1/1.jpg").arg(name));
+    const QString away = photo + QStringLiteral(".away");
+    QVERIFY(QFile::rename(photo, away));
+    if (first == QLatin1String("photo")) {
+        QVERIFY(QFile::copy(away, photo));
+    } else if (first == QLatin1String("garbage")) {
+        QFile garbage(photo);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        QVERIFY(garbage.write("no picture") > 0);
+    }
+    const bool blank = first != QLatin1String("photo");
+
+    Application* app = Application::instance();
+    MainWindow* opened = nullptr;
+    {
+        PromptScript prompts;
+        prompts.button(QMessageBox::Ok);
+        QVERIFY(app->openFile(path));
+        opened = app->windowForPath(path);
+        QVERIFY(opened);
+        QCOMPARE(titlesAsked(prompts),
+                 blank ? QStringList{QStringLiteral("Missing photos")} : QStringList());
+        opened->show();
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        pageOf(opened); // its frame painted, blank or not
+    }
+
+    // The file holds a picture now: the one moved back, or another one.
+    QFile::remove(photo);
+    const QColor color = blank ? QColor::fromHsv(70, 200, 200) : QColor(40, 60, 230);
+    if (blank)
+        QVERIFY(QFile::rename(away, photo));
+    else
+        QCOMPARE(AppFixture::makePhoto(QFileInfo(photo).path(), QFileInfo(photo).fileName(), now,
+                                       color),
+                 photo);
+
+    // Added with "+" to a new collage: there, as it is now.
+    auto* document = new Document(true, nullptr);
+    document->setThemeId(themeId);
+    MainWindow* added = app->createWindowForDocument(document);
+    added->show();
+    QVERIFY(QTest::qWaitForWindowExposed(added));
+    {
+        PromptScript prompts;
+        prompts.file(photo);
+        added->findChild<QAction*>(QStringLiteral("actionAddPhoto"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(titlesAsked(prompts), QStringList{QStringLiteral("Select images")});
+    }
+    ImageList* images = added->document()->imageList();
+    QCOMPARE(images->rowCount(), 1);
+    QCOMPARE(images->at(0)->size(), now);
+    QVERIFY(pixelsNear(pageOf(added), color) > 200);
+    // The first window shows it whole as well: no stretched or blank copy.
+    for (const QSharedPointer<ImageSource>& source : opened->document()->imageList()->list()) {
+        if (source->source() == QUrl::fromLocalFile(photo))
+            QCOMPARE(source->size(), now);
+    }
+    QTRY_VERIFY(pixelsNear(pageOf(opened), color) > 200);
+
+    // Reopened from the recent files: whole, and nothing named missing.
+    closeAllWindows();
+    QScopedPointer<RecentsMenu> menu(app->createMenuOpenRecents(nullptr));
+    QAction* entry = nullptr;
+    for (QAction* action : menu->fileActions()) {
+        if (action->data().toString() == path)
+            entry = action;
+    }
+    QVERIFY(entry);
+    PromptScript prompts;
+    entry->trigger();
+    QCOMPARE(titlesAsked(prompts), QStringList());
+    MainWindow* reopened = app->windowForPath(path);
+    QVERIFY(reopened);
+    reopened->show();
+    QVERIFY(QTest::qWaitForWindowExposed(reopened));
+    QVERIFY(pixelsNear(pageOf(reopened), color) > 200);
 }
 
 void TestApplication::fileOpenEvent()

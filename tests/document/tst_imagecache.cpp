@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QSet>
+#include <QSignalSpy>
 #include <QThread>
 #include <QThreadPool>
 
@@ -184,6 +185,7 @@ private slots:
     void bulkLoadingLeavesUnreadableFilesOut();
     void bulkLoadingChecksCachedPhotosAgainstTheirFiles_data();
     void bulkLoadingChecksCachedPhotosAgainstTheirFiles();
+    void bulkLoadingReadsACompiledInPictureOnce();
     void bulkLoadingDecodesAtAReducedSize();
     void concurrentBulkLoadsAndLookups();
     void cacheWaitsForRunningLoadsAtExit();
@@ -930,25 +932,40 @@ void TestImageCache::bulkLoadingLeavesUnreadableFilesOut()
 void TestImageCache::bulkLoadingChecksCachedPhotosAgainstTheirFiles_data()
 {
     QTest::addColumn<QByteArray>("format");
-    QTest::addColumn<QString>("change"); // done to the file once the photo is cached
+    QTest::addColumn<QString>("first");  // the file when the photo was first cached
+    QTest::addColumn<QString>("change"); // done to the file afterwards
     QTest::addColumn<bool>("loaded");    // counted as loaded again
+    QTest::addColumn<bool>("readAgain"); // the cache holds the file's picture now
 
-    QTest::newRow("unchanged") << QByteArray("PNG") << "" << true;
+    QTest::newRow("unchanged") << QByteArray("PNG") << "photo" << "" << true << false;
     // Its reader tells no size before decoding.
-    QTest::newRow("unchanged, size not in the header") << QByteArray("ICNS") << "" << true;
-    QTest::newRow("same size, other pixels") << QByteArray("PNG") << "recolour" << true;
-    QTest::newRow("deleted") << QByteArray("PNG") << "delete" << false;
-    QTest::newRow("no longer a picture") << QByteArray("PNG") << "garbage" << false;
-    QTest::newRow("other size") << QByteArray("PNG") << "resize" << false;
+    QTest::newRow("unchanged, size not in the header")
+        << QByteArray("ICNS") << "photo" << "" << true << false;
+    QTest::newRow("same size, other pixels") << QByteArray("PNG") << "photo" << "recolour" << true
+                                             << true;
+    QTest::newRow("other size") << QByteArray("PNG") << "photo" << "resize" << true << true;
+    QTest::newRow("deleted") << QByteArray("PNG") << "photo" << "delete" << false << false;
+    QTest::newRow("no longer a picture") << QByteArray("PNG") << "photo" << "garbage" << false
+                                         << false;
+    QTest::newRow("missing when painted, back now")
+        << QByteArray("PNG") << "missing" << "resize" << true << true;
+    QTest::newRow("not a picture when painted, one now")
+        << QByteArray("PNG") << "garbage" << "recolour" << true << true;
+    QTest::newRow("missing when painted, still missing")
+        << QByteArray("PNG") << "missing" << "" << false << false;
 }
 
-// A cached photo keeps its pixels whatever becomes of its file, but loading
-// it again counts it as loaded only while the file still holds that picture.
+// Loading a cached photo again reads its file again when the file was
+// written since or the photo was blank: what the file holds now is what a
+// restart would show. A file gone or no longer a picture leaves the cached
+// copy to the windows that show it.
 void TestImageCache::bulkLoadingChecksCachedPhotosAgainstTheirFiles()
 {
     QFETCH(QByteArray, format);
+    QFETCH(QString, first);
     QFETCH(QString, change);
     QFETCH(bool, loaded);
+    QFETCH(bool, readAgain);
     if (!QImageWriter::supportedImageFormats().contains(format.toLower()))
         QSKIP("no writer for this format here");
 
@@ -956,41 +973,84 @@ void TestImageCache::bulkLoadingChecksCachedPhotosAgainstTheirFiles()
     const QString name = QStringLiteral("recheck/%1.%2")
                              .arg(QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')),
                                   QString::fromLatin1(format.toLower()));
-    const QUrl url = writePhoto(name, gradientPhoto(64, 48), format.constData());
+    const QUrl url = fileUrl(path(name));
+    const QString file = url.toLocalFile();
+    const auto writeGarbage = [&] {
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(garbage.write("no picture") > 0);
+    };
     ImageCache* cache = ImageSource::cache();
-    QFuture<QUrl> future = cache->concurrentAppendImages({url});
-    future.waitForFinished();
-    QCOMPARE(future.results(), QList<QUrl>{url});
+    if (first == QLatin1String("photo")) {
+        writePhoto(name, gradientPhoto(64, 48), format.constData());
+        QFuture<QUrl> future = cache->concurrentAppendImages({url});
+        future.waitForFinished();
+        QCOMPARE(future.results(), QList<QUrl>{url});
+    } else {
+        if (first == QLatin1String("garbage"))
+            writeGarbage();
+        // Painting asks for it: cached blank.
+        QCOMPARE(cache->originalSize(url), QSize(0, 0));
+    }
+    QVERIFY(cache->isCached(url));
     const QSize size = cache->originalSize(url);
-    QVERIFY(!size.isEmpty());
     QImage before;
     QTransform transform;
     QVERIFY(cache->imageForTransform(url, QTransform(), 0, &before, &transform));
 
-    const QString file = url.toLocalFile();
+    QImage now;
     if (change == QLatin1String("recolour")) {
-        QImage other(64, 48, QImage::Format_RGB32);
-        other.fill(Qt::darkCyan);
-        writePhoto(name, other, format.constData());
+        now = QImage(64, 48, QImage::Format_RGB32);
+        now.fill(Qt::darkCyan);
+    } else if (change == QLatin1String("resize")) {
+        now = gradientPhoto(48, 64);
     } else if (change == QLatin1String("delete")) {
         QVERIFY(QFile::remove(file));
     } else if (change == QLatin1String("garbage")) {
-        QFile garbage(file);
-        QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(garbage.write("no picture") > 0);
-    } else if (change == QLatin1String("resize")) {
-        writePhoto(name, gradientPhoto(48, 64), format.constData());
+        writeGarbage();
     }
+    if (!now.isNull())
+        writePhoto(name, now, format.constData());
 
-    future = cache->concurrentAppendImages({url});
+    QSignalSpy replaced(cache, &ImageCache::photoReplaced);
+    QFuture<QUrl> future = cache->concurrentAppendImages({url});
     future.waitForFinished();
     QCOMPARE(future.results(), loaded ? QList<QUrl>{url} : QList<QUrl>());
-    // The screen keeps what it had.
     QVERIFY(cache->isCached(url));
-    QCOMPARE(cache->originalSize(url), size);
     QImage after;
     QVERIFY(cache->imageForTransform(url, QTransform(), 0, &after, &transform));
-    QCOMPARE(after, before);
+    if (readAgain) {
+        // The file's picture now, whole: its size and its pixels; told on
+        // the main thread.
+        QCOMPARE(cache->originalSize(url), now.size());
+        QCOMPARE(after.size(), now.size());
+        QCOMPARE(after.pixel(after.width() / 2, after.height() / 2),
+                 now.pixel(now.width() / 2, now.height() / 2));
+        QTRY_COMPARE(replaced.size(), 1);
+        QCOMPARE(replaced.at(0).at(0).toUrl(), url);
+    } else {
+        // The screen keeps what it had.
+        QCOMPARE(cache->originalSize(url), size);
+        QCOMPARE(after, before);
+        QCoreApplication::processEvents();
+        QCOMPARE(replaced.size(), 0);
+    }
+}
+
+// Template previews load the placeholder picture again and again; its
+// stamp never changes, so it is decoded once.
+void TestImageCache::bulkLoadingReadsACompiledInPictureOnce()
+{
+    const QUrl placeholder = QUrl::fromLocalFile(QStringLiteral(":/imageTemplate.png"));
+    ImageCache* cache = ImageSource::cache();
+    for (int round = 0; round < 3; ++round) {
+        const int decodedBefore = ImageCache::decodeCounts().otherThreads;
+        QFuture<QUrl> future = cache->concurrentAppendImages({placeholder});
+        future.waitForFinished();
+        QCOMPARE(future.results(), QList<QUrl>{placeholder});
+        if (round > 0)
+            QCOMPARE(ImageCache::decodeCounts().otherThreads, decodedBefore);
+    }
 }
 
 // A 24-megapixel JPEG is decoded at half its size for the pyramid; the
