@@ -572,6 +572,17 @@ Bitte wählen Sie eine andere Datei oder schließen Sie die geöffnete Fassung.<
         </translation>
     </message>
     <message>
+        <source>Photos not added</source>
+        <translation>Fotos nicht hinzugefügt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be read as photos and were not added:</source>
+        <translation>
+            <numerusform>%n Datei konnte nicht als Foto gelesen werden und wurde nicht hinzugefügt:</numerusform>
+            <numerusform>%n Dateien konnten nicht als Foto gelesen werden und wurden nicht hinzugefügt:</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.

@@ -58,5 +58,12 @@
             <numerusform>%n photos could no longer be read and came from lower-resolution copies:</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be read as photos and were not added:</source>
+        <translation>
+            <numerusform>%n file could not be read as a photo and was not added:</numerusform>
+            <numerusform>%n files could not be read as photos and were not added:</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

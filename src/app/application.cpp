@@ -277,7 +277,6 @@ bool Application::openFile(const QString& filePath)
         delete document;
         return false;
     }
-    const QStringList missing = ImageFiles::nativePaths(unreadable);
 
     MainWindow* window = createWindowForDocument(document);
     window->setWindowTitle(QString());
@@ -286,27 +285,30 @@ bool Application::openFile(const QString& filePath)
     registerRecent(path);
     // Told once the collage is open: the busy box has done its work.
     busy.hide();
-    reportMissingPhotos(window, missing);
+    // Photos whose files could not be read stay in the collage, blank, and
+    // are saved as they were; the user hears once which they are.
+    if (!unreadable.isEmpty()) {
+        warnAboutFiles(window, tr("Missing photos"),
+                       tr("%n photo(s) of this collage could not be found or read:", nullptr,
+                          unreadable.size()),
+                       unreadable);
+    }
     return true;
 }
 
-// Photos whose files could not be read stay in the collage, blank, and are
-// saved as they were; the user hears once which they are.
-void Application::reportMissingPhotos(MainWindow* window, const QStringList& missing)
+void Application::warnAboutFiles(QWidget* window, const QString& title, const QString& text,
+                                 const QList<QUrl>& files)
 {
-    if (missing.isEmpty())
-        return;
     const int listed = 5;
-    QStringList lines = missing.mid(0, listed);
-    if (missing.size() > listed)
-        lines << tr("and %n more", nullptr, missing.size() - listed);
+    QStringList lines = ImageFiles::nativePaths(files.mid(0, listed));
+    if (files.size() > listed)
+        lines << tr("and %n more", nullptr, files.size() - listed);
     Prompt::Request warning;
     warning.parent = window;
     warning.windowModal = true;
     warning.icon = QMessageBox::Warning;
-    warning.title = tr("Missing photos");
-    warning.text = tr("%n photo(s) of this collage could not be found or read:", nullptr,
-                      missing.size());
+    warning.title = title;
+    warning.text = text;
     warning.informativeText = lines.join(QLatin1Char('\n'));
     Prompt::message(warning);
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 
 class AppTracker;
 class Document;
@@ -64,6 +65,11 @@ public:
     // asked stay open). A window closed while in use goes once let go.
     bool closeDocumentWindows();
 
+    // Names files in one warning over window: title, the counted text, then
+    // the files one per line (the first few, and how many more).
+    static void warnAboutFiles(QWidget* window, const QString& title, const QString& text,
+                               const QList<QUrl>& files);
+
     // The image choosers' start folder and filter (see platform/imagefiles.h).
     static QString imageFolder();
     static QString imageFilter();
@@ -113,7 +119,6 @@ private slots:
 
 private:
     void buildDefaultMenuBar();
-    void reportMissingPhotos(MainWindow* window, const QStringList& missing);
     // Loads and installs the program's catalogue for code; false when there is none.
     bool installProgramTranslator(const QString& code);
 

@@ -113,14 +113,20 @@ MainWindow::MainWindow(Document* document, QWidget* parent)
 
     ImageList* images = m_document->imageList();
     images->setProgressParent(this);
+    // Told once the drop or the command that added the rest is done.
+    connect(images, &ImageList::filesNotAdded, this, &MainWindow::reportFilesNotAdded,
+            Qt::QueuedConnection);
 
     m_ui->imageListView->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_ui->imageListView->setItemDelegate(new PhotoListDelegate(m_ui->imageListView));
     m_ui->imageListView->setTextElideMode(Qt::ElideMiddle);
     m_ui->imageListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_ui->imageListView->setModel(images);
-    // Files dropped on the list load with the event loop running; see eventFilter.
-    m_ui->imageListView->viewport()->installEventFilter(this);
+    // Files dropped on the list or the page load with the event loop
+    // running; see eventFilter.
+    m_dropViewports = {m_ui->imageListView->viewport(), m_ui->graphicsView->viewport()};
+    for (QObject* viewport : qAsConst(m_dropViewports))
+        viewport->installEventFilter(this);
 
     m_scene = m_document->createScene(this);
     connect(m_scene->documentItem(), &DocumentItem::sceneLayerChanged, this,
@@ -243,10 +249,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_ui->graphicsView && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         m_scene->setSceneRect(0, 0, size.width(), size.height());
-    } else if (watched == m_ui->imageListView->viewport() && event->type() == QEvent::Drop
-               && !m_redispatchingDrop) {
-        // Hand the drop to the list inside a loading guard, so that closing
-        // the window while the files load cannot delete the list under it.
+    } else if (event->type() == QEvent::Drop && !m_redispatchingDrop
+               && m_dropViewports.contains(watched)) {
+        // Hand the drop to the view inside a loading guard, so that closing
+        // the window while the files load cannot delete the view under it.
         m_redispatchingDrop = true;
         const WindowHold inUse(this);
         QCoreApplication::sendEvent(watched, event);
@@ -288,6 +294,17 @@ void MainWindow::on_actionAddPhoto_triggered()
     ImageList* images = m_document->imageList();
     const WindowHold inUse(this);
     images->insertImages(images->rowCount(), urls, true);
+}
+
+void MainWindow::reportFilesNotAdded(const QList<QUrl>& files)
+{
+    // Closed while the files were read: nobody is there to tell.
+    if (m_deleteOnRelease)
+        return;
+    Application::warnAboutFiles(
+        this, tr("Photos not added"),
+        tr("%n file(s) could not be read as photos and were not added:", nullptr, files.size()),
+        files);
 }
 
 void MainWindow::on_actionRemovePhoto_triggered()

@@ -10,6 +10,7 @@ class Scene;
 class Theme;
 class QAction;
 class QUndoStack;
+class QUrl;
 namespace Ui {
 class MainWindow;
 }
@@ -76,6 +77,7 @@ private slots:
     void updateMenuEdit();
     void on_actionHome_triggered();
     void on_actionPrint_triggered();
+    void reportFilesNotAdded(const QList<QUrl>& files);
 
 private:
     QUndoStack* undoStack() const;
@@ -92,4 +94,5 @@ private:
     int m_holds = 0;
     bool m_deleteOnRelease = false; // closed, or its deletion came, while held
     bool m_redispatchingDrop = false;
+    QList<QObject*> m_dropViewports; // drops on them are handled while held
 };

@@ -34,6 +34,20 @@ QList<QModelIndex> distinctRows(const QItemSelection& selection)
     return result;
 }
 
+// The URLs of asked that are not among read, each once, in the order asked.
+QList<QUrl> notAmong(const QList<QUrl>& asked, const QList<QUrl>& read)
+{
+    QList<QUrl> result;
+    QSet<QUrl> seen(read.begin(), read.end());
+    for (const QUrl& url : asked) {
+        if (!url.isEmpty() && !seen.contains(url)) {
+            seen.insert(url);
+            result.append(url);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 ImageList::ImageList(Document* document)
@@ -91,6 +105,9 @@ bool ImageList::insertImages(int row, const QList<QUrl>& urls, bool cancelable)
         if (ImageSource::cache()->isCached(url))
             sources.append(makeSource(url));
     }
+    const QList<QUrl> notAdded = notAmong(urls, decoded);
+    if (!notAdded.isEmpty())
+        emit filesNotAdded(notAdded);
     if (sources.isEmpty())
         return false;
     // Rows may have gone while the files were read.
@@ -108,15 +125,10 @@ bool ImageList::loadAllImages(bool cancelable, QList<QUrl>* unreadable)
     if (!waitForDecoding(urls, cancelable, &decoded))
         return false;
     if (unreadable) {
-        unreadable->clear();
-        QSet<QUrl> seen(decoded.begin(), decoded.end());
-        for (int row = 0; row < rowCount(); ++row) {
-            const QUrl url = at(row)->source();
-            if (!url.isEmpty() && !seen.contains(url)) {
-                seen.insert(url);
-                unreadable->append(url);
-            }
-        }
+        QList<QUrl> inRowOrder;
+        for (int row = 0; row < rowCount(); ++row)
+            inRowOrder.append(at(row)->source());
+        *unreadable = notAmong(inRowOrder, decoded);
     }
     return true;
 }

@@ -33,6 +33,7 @@ public:
     // Decodes the files on the thread pool behind a progress box, then
     // inserts the ones that decoded at row as one undo step. False when
     // the row is outside the list, on cancel, or when nothing decoded.
+    // Files that could not be read are told through filesNotAdded.
     bool insertImages(int row, const QList<QUrl>& urls, bool cancelable);
     // Decodes every listed photo behind the progress box; false on cancel.
     // unreadable, when given, gets the photos whose files could not be read
@@ -56,6 +57,11 @@ public:
 
 public slots:
     void rotateSelected(const QItemSelection& selection, int quarterTurns);
+
+signals:
+    // Files an insertion left out, each once, in the order given: gone, or
+    // not a picture the program reads. Not emitted when it was cancelled.
+    void filesNotAdded(const QList<QUrl>& urls);
 
 private:
     // Repaints the row of a photo whose size changed.

@@ -28,8 +28,11 @@ QString filter()
 QStringList nativePaths(const QList<QUrl>& urls)
 {
     QStringList files;
-    for (const QUrl& url : urls)
-        files << QDir::toNativeSeparators(url.toLocalFile());
+    for (const QUrl& url : urls) {
+        // A dropped web address is no file; it is named as the user saw it.
+        files << (url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
+                                    : url.toDisplayString());
+    }
     return files;
 }
 

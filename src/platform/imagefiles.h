@@ -15,7 +15,8 @@ QString folder();
 // reader knows, in the order it lists them.
 QString filter();
 
-// The files of photos as the user writes them, for naming them in a message.
+// The files of photos as the user writes them, for naming them in a message;
+// an address that is no local file as it displays.
 QStringList nativePaths(const QList<QUrl>& urls);
 
 } // namespace ImageFiles

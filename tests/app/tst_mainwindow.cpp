@@ -114,6 +114,10 @@ private slots:
     void dropFiles();
     void dropFilesOnList_data();
     void dropFilesOnList();
+    void dropFilesOnPage_data();
+    void dropFilesOnPage();
+    void filesNotAddedAreNamed_data();
+    void filesNotAddedAreNamed();
     void removeAndRotateSelection();
     void closedWhileAddingPhotos();
     void sceneGoesBeforeDocument();
@@ -379,6 +383,136 @@ void TestMainWindow::dropFilesOnList()
     }
     QCOMPARE(window->document()->imageList()->rowCount(), 3);
     QCOMPARE(window->document()->undoStack()->count(), 1);
+}
+
+void TestMainWindow::dropFilesOnPage_data()
+{
+    QTest::addColumn<QByteArray>("themeId");
+    QTest::addColumn<bool>("closeWhileLoading");
+    QTest::addColumn<bool>("everyWindow"); // closed as the update's exit closes them
+    const QByteArray drop("com.brevantis.collage.theme.photodrop");
+    const QByteArray mosaic("com.brevantis.collage.theme.mosaic");
+    QTest::newRow("Photo Drop") << drop << false << false;
+    QTest::newRow("Mosaic") << mosaic << false << false;
+    QTest::newRow("Photo Drop, window closed while loading") << drop << true << false;
+    QTest::newRow("Mosaic, window closed while loading") << mosaic << true << false;
+    QTest::newRow("Photo Drop, every window closed while loading") << drop << true << true;
+    QTest::newRow("Mosaic, every window closed while loading") << mosaic << true << true;
+}
+
+// Files dropped on the page load behind the window's box; a close from
+// elsewhere meanwhile waits until the drop is done.
+void TestMainWindow::dropFilesOnPage()
+{
+    QFETCH(QByteArray, themeId);
+    QFETCH(bool, closeWhileLoading);
+    QFETCH(bool, everyWindow);
+    auto* document = new Document(true, nullptr);
+    document->setThemeId(themeId);
+    QVERIFY(document->theme());
+    QPointer<MainWindow> window = Application::instance()->createWindowForDocument(document);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* view = window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"));
+    QWidget* page = view->viewport();
+    QMimeData mime;
+    mime.setUrls(AppFixture::urls(photos(2)));
+    const QPoint centre = page->rect().center();
+
+    QScopedPointer<AppFixture::PoolBlocker> blocker(closeWhileLoading ? new AppFixture::PoolBlocker : nullptr);
+    if (closeWhileLoading) {
+        QTimer::singleShot(0, this, [&] {
+            if (everyWindow)
+                QVERIFY(Application::instance()->closeDocumentWindows());
+            else
+                window->close();
+            blocker->release();
+        });
+    }
+    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &drop);
+
+    if (closeWhileLoading) {
+        QVERIFY(window.isNull() || window->isHidden());
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(Application::instance()->documentWindows().isEmpty());
+        return;
+    }
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(window->document()->imageList()->rowCount(), 2);
+    QCOMPARE(window->document()->undoStack()->count(), 1);
+}
+
+void TestMainWindow::filesNotAddedAreNamed_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("+") << "add";
+    QTest::newRow("dropped on the list") << "list";
+    QTest::newRow("dropped on the page") << "page";
+    QTest::newRow("dropped on the window") << "window";
+}
+
+// A file that is not a picture, picked or dropped with a photo: the photo is
+// added, and one warning names the file left out, once the adding is done.
+void TestMainWindow::filesNotAddedAreNamed()
+{
+    QFETCH(QString, road);
+    auto* document = new Document(true, nullptr);
+    document->setThemeId("com.brevantis.collage.theme.photodrop");
+    MainWindow* window = Application::instance()->createWindowForDocument(document);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    const QString broken = m_dir.filePath(QStringLiteral("broken-%1.jpg").arg(road));
+    QFile text(broken);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    QVERIFY(text.write("a text file, not a picture") > 0);
+    text.close();
+    const QString gone = m_dir.filePath(QStringLiteral("gone-%1.jpg").arg(road));
+    const QStringList picked = QStringList{broken} + photos(1) + QStringList{gone};
+
+    PromptScript prompts;
+    if (road == QLatin1String("add")) {
+        prompts.files(picked);
+        window->findChild<QAction*>(QStringLiteral("actionAddPhoto"))->trigger();
+    } else {
+        QMimeData mime;
+        mime.setUrls(AppFixture::urls(picked));
+        QWidget* target = window;
+        if (road == QLatin1String("list"))
+            target = window->findChild<QListView*>(QStringLiteral("imageListView"))->viewport();
+        else if (road == QLatin1String("page"))
+            target = window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"))->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+    }
+    QCOMPARE(window->document()->imageList()->rowCount(), 1);
+    QCOMPARE(window->document()->imageList()->at(0)->source(), QUrl::fromLocalFile(picked[1]));
+
+    QTRY_COMPARE(prompts.asked.size(), road == QLatin1String("add") ? 2 : 1);
+    QCOMPARE(prompts.unanswered, 1); // the warning's Ok
+    const Prompt::Request& told = prompts.asked.last();
+    QCOMPARE(int(told.kind), int(Prompt::Request::Message));
+    QCOMPARE(told.icon, QMessageBox::Warning);
+    QCOMPARE(told.parent, window);
+    QCOMPARE(told.title, QStringLiteral("Photos not added"));
+    QCOMPARE(told.text, QStringLiteral("2 file(s) could not be read as photos and were not added:"));
+    QCOMPARE(told.informativeText,
+             QDir::toNativeSeparators(broken) + QLatin1Char('\n') + QDir::toNativeSeparators(gone));
+    QTest::qWait(50);
+    QCOMPARE(prompts.asked.size(), road == QLatin1String("add") ? 2 : 1);
 }
 
 void TestMainWindow::removeAndRotateSelection()

@@ -181,16 +181,23 @@ void TestImageList::insertImages_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("stepText");
+    QTest::addColumn<QStringList>("notAdded"); // as told, in order; empty: nothing told
 
     QTest::newRow("append") << "ab" << 2 << QStringList{"c", "d"} << true << "abcd"
-                            << "Inserting 2 images";
+                            << "Inserting 2 images" << QStringList();
     QTest::newRow("at the top") << "ab" << 0 << QStringList{"c"} << true << "cab"
-                                << "Inserting 1 images";
+                                << "Inserting 1 images" << QStringList();
     QTest::newRow("one undecodable") << "" << 0 << QStringList{"e", "!", "f"} << true << "ef"
-                                     << "Inserting 2 images";
-    QTest::newRow("nothing decodes") << "a" << 1 << QStringList{"!"} << false << "a" << "";
-    QTest::newRow("row past the end") << "abcd" << 5 << QStringList{"e"} << false << "abcd" << "";
-    QTest::newRow("negative row") << "ab" << -1 << QStringList{"e"} << false << "ab" << "";
+                                     << "Inserting 2 images" << QStringList{"!"};
+    QTest::newRow("nothing decodes") << "a" << 1 << QStringList{"!"} << false << "a" << ""
+                                     << QStringList{"!"};
+    QTest::newRow("missing and unreadable, each once")
+        << "a" << 1 << QStringList{"?", "!", "g", "!", "?"} << true << "ag" << "Inserting 1 images"
+        << QStringList{"?", "!"};
+    QTest::newRow("row past the end") << "abcd" << 5 << QStringList{"e"} << false << "abcd" << ""
+                                      << QStringList();
+    QTest::newRow("negative row") << "ab" << -1 << QStringList{"e"} << false << "ab" << ""
+                                  << QStringList();
 }
 
 void TestImageList::insertImages()
@@ -201,16 +208,31 @@ void TestImageList::insertImages()
     QFETCH(bool, result);
     QFETCH(QString, after);
     QFETCH(QString, stepText);
+    QFETCH(QStringList, notAdded);
 
     Fixture fixture(before);
     QWidget window;
     fixture.list->setProgressParent(&window);
+    const auto urlOf = [](const QString& file) {
+        if (file == "!")
+            return PhotoFiles::broken();
+        if (file == "?")
+            return QUrl::fromLocalFile(PhotoFiles::folder().filePath("never-there.png"));
+        return PhotoFiles::photo(file + ".png");
+    };
     QList<QUrl> urls;
     for (const QString& file : files)
-        urls.append(file == "!" ? PhotoFiles::broken() : PhotoFiles::photo(file + ".png"));
+        urls.append(urlOf(file));
+    QList<QUrl> expectedNotAdded;
+    for (const QString& file : notAdded)
+        expectedNotAdded.append(urlOf(file));
 
+    QSignalSpy told(fixture.list, &ImageList::filesNotAdded);
     QCOMPARE(fixture.list->insertImages(row, urls, true), result);
     QCOMPARE(letters(fixture.list), after);
+    QCOMPARE(told.size(), notAdded.isEmpty() ? 0 : 1);
+    if (!notAdded.isEmpty())
+        QCOMPARE(told.at(0).at(0).value<QList<QUrl>>(), expectedNotAdded);
     QCOMPARE(fixture.stack()->count(), stepText.isEmpty() ? 0 : 1);
     if (!stepText.isEmpty()) {
         QCOMPARE(fixture.stack()->text(0), stepText);
@@ -227,6 +249,7 @@ void TestImageList::cancelInsert()
     Fixture fixture("ab");
     QWidget window;
     fixture.list->setProgressParent(&window);
+    QSignalSpy told(fixture.list, &ImageList::filesNotAdded);
     bool enabled = false;
     Qt::WindowModality modality = Qt::NonModal;
     {
@@ -236,8 +259,11 @@ void TestImageList::cancelInsert()
             modality = dialog->windowModality();
             clickCancel(dialog);
         });
-        QVERIFY(!fixture.list->insertImages(2, PhotoFiles::photos("gh"), true));
+        QVERIFY(!fixture.list->insertImages(2, PhotoFiles::photos("gh") << PhotoFiles::broken(),
+                                            true));
     }
+    // A cancelled load says nothing about the files it left.
+    QCOMPARE(told.size(), 0);
     QVERIFY(enabled);
     QCOMPARE(modality, Qt::WindowModal);
     QCOMPARE(letters(fixture.list), QString("ab"));
