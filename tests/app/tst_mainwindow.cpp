@@ -95,6 +95,35 @@ public:
     }
 };
 
+namespace {
+
+// What a drag of files over target and a drop at at say: whether each of
+// the three events was accepted.
+struct DropOutcome
+{
+    bool enter = false;
+    bool move = false;
+    bool drop = false;
+};
+
+DropOutcome dragAndDrop(QWidget* target, const QPoint& at, const QMimeData* mime)
+{
+    DropOutcome outcome;
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    outcome.enter = enter.isAccepted();
+    QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    outcome.move = move.isAccepted();
+    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QCoreApplication::sendEvent(target, &drop);
+    outcome.drop = drop.isAccepted();
+    return outcome;
+}
+
+} // namespace
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -369,12 +398,7 @@ void TestMainWindow::dropFilesOnList()
             blocker->release();
         });
     }
-    QDragEnterEvent enter(below, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list->viewport(), &enter);
-    QDragMoveEvent move(below, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list->viewport(), &move);
-    QDropEvent drop(below, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list->viewport(), &drop);
+    dragAndDrop(list->viewport(), below, &mime);
 
     if (closeWhileLoading) {
         QVERIFY(window.isNull() || window->isHidden());
@@ -429,14 +453,9 @@ void TestMainWindow::dropFilesOnPage()
             blocker->release();
         });
     }
-    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(page, &enter);
-    QVERIFY(enter.isAccepted());
-    QDragMoveEvent move(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(page, &move);
-    QVERIFY(move.isAccepted());
-    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(page, &drop);
+    const DropOutcome outcome = dragAndDrop(page, centre, &mime);
+    QVERIFY(outcome.enter);
+    QVERIFY(outcome.move);
 
     if (closeWhileLoading) {
         QVERIFY(window.isNull() || window->isHidden());
@@ -444,7 +463,7 @@ void TestMainWindow::dropFilesOnPage()
         QVERIFY(Application::instance()->documentWindows().isEmpty());
         return;
     }
-    QVERIFY(drop.isAccepted());
+    QVERIFY(outcome.drop);
     QCOMPARE(window->document()->imageList()->rowCount(), 2);
     QCOMPARE(window->document()->undoStack()->count(), 1);
 }
@@ -489,14 +508,7 @@ void TestMainWindow::filesNotAddedAreNamed()
             target = window->findChild<QListView*>(QStringLiteral("imageListView"))->viewport();
         else if (road == QLatin1String("page"))
             target = window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"))->viewport();
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &move);
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &drop);
-        QVERIFY(drop.isAccepted());
+        QVERIFY(dragAndDrop(target, target->rect().center(), &mime).drop);
     }
     QCOMPARE(window->document()->imageList()->rowCount(), 1);
     QCOMPARE(window->document()->imageList()->at(0)->source(), QUrl::fromLocalFile(picked[1]));
