@@ -173,6 +173,9 @@ MainWindow::~MainWindow()
     m_ui->graphicsView->setScene(nullptr);
     delete m_scene;
     m_scene = nullptr;
+    // The document's stack goes in ~QWidget, when this is only a QWidget, and
+    // signals cleanChanged there if it holds changes: not to a slot of ours.
+    disconnect(undoStack(), nullptr, this, nullptr);
     delete m_ui;
 }
 

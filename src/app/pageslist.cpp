@@ -8,6 +8,13 @@ PagesList::PagesList(QWidget* parent) : QFrame(parent), m_layout(new QVBoxLayout
 {
 }
 
+PagesList::~PagesList()
+{
+    // Each entry's end reaches itemDestroyed: the entries go now, while this
+    // is still a PagesList, not with the children in ~QWidget.
+    clear();
+}
+
 void PagesList::addItems(const QList<QWidget*>& pages)
 {
     for (QWidget* page : pages)

@@ -13,6 +13,7 @@ class PagesList : public QFrame
     Q_OBJECT
 public:
     explicit PagesList(QWidget* parent = nullptr);
+    ~PagesList() override;
 
     // Adds an entry per page, in order, and keeps the entries at the top.
     void addItems(const QList<QWidget*>& pages);

@@ -68,6 +68,7 @@ private slots:
     void programOpensTheSameWay();
     void destroyedPageRemovesItsEntry();
     void clearAndRefill();
+    void listGoesWithItsEntries();
 
 private:
     void fill(const QStringList& titles);
@@ -218,6 +219,19 @@ void TestPagesList::clearAndRefill()
     QCOMPARE(m_list->items().size(), 1);
     QCOMPARE(m_list->layout()->count(), 2);
     QCOMPARE(openStates(*m_list), (QList<bool>{false}));
+}
+
+void TestPagesList::listGoesWithItsEntries()
+{
+    fill({QStringLiteral("A"), QStringLiteral("B")});
+    QPointer<PageListItem> open = m_list->items()[1];
+    QPointer<QWidget> page = open->wrapper()->innerWidget();
+    clickHeader(open);
+
+    delete m_list;
+    m_list = nullptr;
+    QVERIFY(!open);
+    QVERIFY(!page);
 }
 
 MONTAVIO_TEST_MAIN(TestPagesList)

@@ -42,6 +42,11 @@ PhotoDropItem::PhotoDropItem(const QSharedPointer<PhotoDropItemProperties>& reco
 
 PhotoDropItem::~PhotoDropItem()
 {
+    // ~QGraphicsItem takes this out of the scene without itemChange, when it
+    // is no longer a PhotoDropItem, and the scene signals selectionChanged
+    // then if it was selected: leave the scene's signals here instead.
+    if (QGraphicsScene* s = QGraphicsItem::scene())
+        disconnect(s, nullptr, this, nullptr);
     releaseHandlers();
 }
 
