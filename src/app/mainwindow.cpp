@@ -39,6 +39,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -494,6 +495,43 @@ void MainWindow::on_actionPrint_triggered()
     }
 }
 
+namespace {
+
+// Shows the box and lets events other than input run until it has painted
+// once. Under a window manager a window is mapped and exposed a moment after
+// show(), and the page's rendering then holds the event loop for long
+// stretches: the box would stand as an empty frame over a window not yet
+// repainted. Half a second at most, so that a box never exposed (a
+// minimised window) holds nothing up.
+void showPainted(QWidget* box)
+{
+    class FirstPaint : public QObject
+    {
+    public:
+        bool painted = false;
+        QEventLoop loop;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                loop.quit();
+            }
+            return false;
+        }
+    } watch;
+    box->installEventFilter(&watch);
+    box->show();
+    if (!watch.painted) {
+        QTimer::singleShot(500, &watch.loop, &QEventLoop::quit);
+        watch.loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    box->removeEventFilter(&watch);
+}
+
+} // namespace
+
 QImage MainWindow::generateFinalImage(const QSize& size, const QString& title,
                                       const QString& text)
 {
@@ -511,7 +549,7 @@ QImage MainWindow::generateFinalImage(const QSize& size, const QString& title,
 
     ProgressInformationDialog busy(title, text + QLatin1Char('\n') + tr("Please, wait."), this);
     busy.setWindowModality(Qt::WindowModal);
-    busy.show();
+    showPainted(&busy);
 
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing

@@ -206,6 +206,75 @@ double recordedDotsPerInch(const QByteArray& bytes)
     return -1;
 }
 
+// The stand-in theme, telling when its page is first painted for an export
+// or a print: where the final rendering begins, seen from outside the
+// window's code.
+class RenderWatchTheme : public StandInTheme
+{
+public:
+    using StandInTheme::StandInTheme;
+
+    std::function<void()> finalPaint;
+
+    SceneLayer* createSceneObject(QGraphicsItem* parent, Scene*) override
+    {
+        return new Layer(this, document(), parent);
+    }
+
+private:
+    class Layer : public StandInLayer
+    {
+    public:
+        Layer(RenderWatchTheme* theme, Document* document, QGraphicsItem* parent)
+            : StandInLayer(theme, document, parent), m_theme(theme)
+        {
+        }
+
+        void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+                   QWidget* widget) override
+        {
+            const auto* scene = qobject_cast<Scene*>(this->scene());
+            if (scene && scene->renderFlags().testFlag(Scene::FinalRender) && m_theme->finalPaint)
+                m_theme->finalPaint();
+            StandInLayer::paint(painter, option, widget);
+        }
+
+    private:
+        RenderWatchTheme* m_theme;
+    };
+};
+
+// Notes, in the order they come, each busy box's showing and first paint.
+class BusyBoxEvents : public QObject
+{
+public:
+    BusyBoxEvents() { qApp->installEventFilter(this); }
+    ~BusyBoxEvents() override { qApp->removeEventFilter(this); }
+
+    QStringList order;
+    QString firstText; // of the first box painted
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<ProgressInformationDialog*>(watched);
+        if (!box)
+            return false;
+        if (event->type() == QEvent::Show) {
+            order << QStringLiteral("box shown");
+        } else if (event->type() == QEvent::Paint && !m_painted.contains(box)) {
+            m_painted << box;
+            order << QStringLiteral("box painted");
+            if (firstText.isNull())
+                firstText = box->findChild<QLabel*>(QStringLiteral("lblInformation"))->text();
+        }
+        return false;
+    }
+
+private:
+    QList<QObject*> m_painted;
+};
+
 } // namespace
 
 // An image format, "heldpng", whose writer holds a write begun off the GUI
@@ -291,6 +360,9 @@ private slots:
     void printTurnsPaper();
     void printCancelled();
     void printerFails();
+
+    void busyBoxPaintedFirst_data();
+    void busyBoxPaintedFirst();
 
     void lookAtExport();
 
@@ -1027,6 +1099,56 @@ void TestExport::printerFails()
     QCOMPARE(message.icon, QMessageBox::Critical);
     QCOMPARE(message.parent, window);
     QCOMPARE(message.title, QStringLiteral("Print"));
+}
+
+void TestExport::busyBoxPaintedFirst_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("export") << QByteArray("actionExport") << "Export is in progress...\nPlease, wait.";
+    QTest::newRow("print") << QByteArray("actionPrint") << "Preparing to print...\nPlease, wait.";
+}
+
+// The busy box shows its text before the page starts rendering, which holds
+// the event loop for long stretches: it is not left an empty frame.
+void TestExport::busyBoxPaintedFirst()
+{
+    QFETCH(QByteArray, action);
+
+    auto* document = new Document(true, nullptr);
+    document->setPageSize(PageSize(PageSize::Pixel, QSizeF(640, 480)));
+    document->imageList()->insertImages(0, AppFixture::urls(cameraPhotos(2)), false);
+    auto* theme = new RenderWatchTheme(document, StandInTheme::Cells);
+    document->setTheme(theme);
+    MainWindow* window = Application::instance()->createWindowForDocument(document);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    BusyBoxEvents events;
+    theme->finalPaint = [&events] {
+        if (!events.order.contains(QStringLiteral("final rendering")))
+            events.order << QStringLiteral("final rendering");
+    };
+    PromptScript script;
+    if (action == "actionExport") {
+        script.dialog(QDialog::Accepted, fillExport(QStringLiteral("png"), QString()))
+            .file(m_dir.filePath(QStringLiteral("busy.png")));
+    } else {
+        script.dialog(QDialog::Accepted, [&](QDialog* dialog) {
+            QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(m_dir.filePath(QStringLiteral("busy.pdf")));
+            printer->setPageSize(QPageSize(QPageSize::A6));
+        });
+    }
+    trigger(window, action.constData());
+    theme->finalPaint = nullptr;
+
+    QCOMPARE(script.pending(), 0);
+    const int rendering = events.order.indexOf(QStringLiteral("final rendering"));
+    QVERIFY(rendering >= 0);
+    QCOMPARE(events.order.mid(0, rendering + 1).join(QStringLiteral(", ")),
+             QStringLiteral("box shown, box painted, final rendering"));
+    QTEST(events.firstText, "text");
 }
 
 void TestExport::lookAtExport()
