@@ -124,6 +124,21 @@ void TestUpdater::cleanup()
     clearUpdateFolder();
 }
 
+namespace {
+
+// An installer of size bytes that arrives a kilobyte at a time, slowly
+// enough for a test to act while it downloads.
+HttpServer::Response slowInstaller(int size, char fill)
+{
+    HttpServer::Response slow;
+    slow.body = QByteArray(size, fill);
+    slow.chunkSize = 1000;
+    slow.chunkDelayMs = 20;
+    return slow;
+}
+
+} // namespace
+
 void TestUpdater::serveUpdate(const HttpServer::Response& installer)
 {
     m_server->setBody("/feed.xml", feedXml("1.0", "/files/Montavio-1.0.dmg"));
@@ -235,11 +250,7 @@ void TestUpdater::twoChecksLeaveOneDialog()
 
 void TestUpdater::dailyTimer()
 {
-    HttpServer::Response slow;
-    slow.body = QByteArray(100000, 'x');
-    slow.chunkSize = 1000;
-    slow.chunkDelayMs = 20;
-    serveUpdate(slow);
+    serveUpdate(slowInstaller(100000, 'x'));
     Updater updater(feedUrl(), QPixmap());
     QSignalSpy checks(updater.checker(), &UpdateChecker::checkStarted);
     QTRY_COMPARE(updater.checker()->state(), UpdateChecker::UpdateFound);
@@ -302,11 +313,7 @@ void TestUpdater::errorsShowBox()
 
 void TestUpdater::cancelDownloadOffersAgain()
 {
-    HttpServer::Response slow;
-    slow.body = QByteArray(300000, 'x');
-    slow.chunkSize = 1000;
-    slow.chunkDelayMs = 20;
-    serveUpdate(slow);
+    serveUpdate(slowInstaller(300000, 'x'));
     Updater updater(feedUrl(), QPixmap());
     QTRY_COMPARE(updater.checker()->state(), UpdateChecker::UpdateFound);
     updater.checker()->download();
@@ -457,11 +464,7 @@ void TestUpdater::exitAndInstall()
 
 void TestUpdater::checkDuringDownloadHidesDialog()
 {
-    HttpServer::Response slow;
-    slow.body = QByteArray(100000, 's');
-    slow.chunkSize = 1000;
-    slow.chunkDelayMs = 20;
-    serveUpdate(slow);
+    serveUpdate(slowInstaller(100000, 's'));
     Updater updater(feedUrl(), QPixmap());
     QTRY_COMPARE(updater.checker()->state(), UpdateChecker::UpdateFound);
     updater.checker()->download();
