@@ -123,11 +123,6 @@ MainWindow::MainWindow(Document* document, QWidget* parent)
     m_ui->imageListView->setTextElideMode(Qt::ElideMiddle);
     m_ui->imageListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_ui->imageListView->setModel(images);
-    // Files dropped on the list or the page load with the event loop
-    // running; see eventFilter.
-    m_dropViewports = {m_ui->imageListView->viewport(), m_ui->graphicsView->viewport()};
-    for (QObject* viewport : qAsConst(m_dropViewports))
-        viewport->installEventFilter(this);
 
     m_scene = m_document->createScene(this);
     connect(m_scene->documentItem(), &DocumentItem::sceneLayerChanged, this,
@@ -253,15 +248,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_ui->graphicsView && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         m_scene->setSceneRect(0, 0, size.width(), size.height());
-    } else if (event->type() == QEvent::Drop && !m_redispatchingDrop
-               && m_dropViewports.contains(watched)) {
-        // Hand the drop to the view inside a loading guard, so that closing
-        // the window while the files load cannot delete the view under it.
-        m_redispatchingDrop = true;
-        const WindowHold inUse(this);
-        QCoreApplication::sendEvent(watched, event);
-        m_redispatchingDrop = false;
-        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -279,7 +265,6 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (!event->mimeData()->hasUrls())
         return;
     event->setDropAction(Qt::CopyAction);
-    const WindowHold inUse(this);
     const bool added = m_document->imageList()->dropMimeData(event->mimeData(), Qt::CopyAction,
                                                              -1, 0, QModelIndex());
     event->setAccepted(added);
@@ -296,7 +281,6 @@ void MainWindow::on_actionAddPhoto_triggered()
     for (const QString& path : paths)
         urls.append(QUrl::fromLocalFile(path));
     ImageList* images = m_document->imageList();
-    const WindowHold inUse(this);
     images->insertImages(images->rowCount(), urls, true);
 }
 

@@ -93,6 +93,4 @@ private:
     QRect m_restoredRect;          // the geometry it gave
     int m_holds = 0;
     bool m_deleteOnRelease = false; // closed, or its deletion came, while held
-    bool m_redispatchingDrop = false;
-    QList<QObject*> m_dropViewports; // drops on them are handled while held
 };

@@ -6,6 +6,8 @@
 #include "imagesource.h"
 #include "streamreading.h"
 
+#include "platform/windowhold.h"
+
 #include <QDataStream>
 #include <QIcon>
 #include <QMimeData>
@@ -141,7 +143,11 @@ bool ImageList::waitForDecoding(const QList<QUrl>& urls, bool cancelable, QList<
     const Qt::WindowFlags flags = cancelable
         ? Qt::WindowFlags()
         : Qt::WindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    // On the heap: closing the parent window during the wait deletes it.
+    // The events run meanwhile: a window that can be held is, so closing it
+    // only hides it, and it goes once whatever asked for the photos (a
+    // command, a drop on any of its views) has returned. Another parent may
+    // go during the wait and take the box with it: on the heap.
+    const WindowHold inUse(parent);
     QPointer<FutureProgressDialog> dialog = new FutureProgressDialog(parent, flags);
     dialog->setLabelText(tr("Reading files..."));
     dialog->setCancelButtonText(tr("Cancel"));
