@@ -100,10 +100,21 @@ MainWindow::MainWindow(Document* document, QWidget* parent)
     m_ui->actionQuit->setMenuRole(QAction::QuitRole);
     m_ui->actionAbout->setMenuRole(QAction::AboutRole);
     m_ui->actionAbout_Qt->setMenuRole(QAction::AboutQtRole);
-    connect(m_ui->actionNew_collage, &QAction::triggered, app, &Application::createCollage);
-    connect(m_ui->actionOpen, &QAction::triggered, app, qOverload<>(&Application::openFile));
+    // These wait with the event loop running too (the template previews, a
+    // collage's photos, the other windows' prompts): the asking window is
+    // held, as in its own commands.
+    const auto heldCommand = [this, app](auto command) {
+        return [this, app, command] {
+            const WindowHold inUse(this);
+            (app->*command)();
+        };
+    };
+    connect(m_ui->actionNew_collage, &QAction::triggered, this,
+            heldCommand(&Application::createCollage));
+    connect(m_ui->actionOpen, &QAction::triggered, this,
+            heldCommand(qOverload<>(&Application::openFile)));
     connect(m_ui->actionClose, &QAction::triggered, this, &QWidget::close);
-    connect(m_ui->actionQuit, &QAction::triggered, app, &Application::performQuit);
+    connect(m_ui->actionQuit, &QAction::triggered, this, heldCommand(&Application::performQuit));
     connect(m_ui->actionShow_welcome_screen, &QAction::triggered, app,
             &Application::showWelcomeScreen);
     connect(m_ui->actionAbout, &QAction::triggered, app, &Application::about);
@@ -272,6 +283,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::on_actionAddPhoto_triggered()
 {
+    const WindowHold inUse(this);
     const QStringList paths =
         Prompt::openFileNames(this, tr("Select images", "dialog title"),
                               Application::imageFolder(), Application::imageFilter());
@@ -312,6 +324,7 @@ void MainWindow::on_actionRotateRight_triggered()
 
 void MainWindow::on_actionPage_setup_triggered()
 {
+    const WindowHold inUse(this);
     PageSetupDialog setup(m_document->pageSize(), this);
     if (Prompt::exec(&setup) == QDialog::Accepted)
         m_document->setPageSize(setup);
@@ -319,7 +332,12 @@ void MainWindow::on_actionPage_setup_triggered()
 
 void MainWindow::on_actionChange_theme_triggered()
 {
+    // The chooser's previews may load their photos: held from here on.
+    const WindowHold inUse(this);
     TemplatesDialog chooser(this, m_document);
+    // Closed meanwhile: there is no collage left to change.
+    if (m_deleteOnRelease)
+        return;
     if (Prompt::exec(&chooser) != QDialog::Accepted)
         return;
     // A template that cannot build its theme must not leave the collage
@@ -399,6 +417,7 @@ QString writeImageFileAside(const QImage& image, const QString& path, const QByt
 
 void MainWindow::on_actionExport_triggered()
 {
+    const WindowHold inUse(this);
     ExportDialog dialog(m_document->pageSize());
     if (Prompt::exec(&dialog, this) != QDialog::Accepted)
         return;
@@ -414,9 +433,6 @@ void MainWindow::on_actionExport_triggered()
         && !confirmReplace(target.path(), tr("Export")))
         return;
 
-    // Rendering and saving run the event loop: a close meanwhile only hides
-    // the window until the export is done.
-    const WindowHold inUse(this);
     QImage image = generateFinalImage(dialog.imageSize(), tr("Export"),
                                       tr("Export is in progress..."));
     QString failure;
@@ -442,6 +458,7 @@ void MainWindow::on_actionExport_triggered()
 
 void MainWindow::on_actionPrint_triggered()
 {
+    const WindowHold inUse(this);
     QPrinter printer(QPrinter::PrinterResolution);
     // The dialog proposes paper turned as the page is, so that the collage
     // takes the whole sheet; what the user picks there still wins.
@@ -459,7 +476,6 @@ void MainWindow::on_actionPrint_triggered()
     const QSizeF page = m_document->pageSize().pixelSizeForDpi(printer.resolution());
     const QSizeF fitted = inscribeRect(page, area.size());
 
-    const WindowHold inUse(this);
     const QImage image =
         generateFinalImage(QSize(roundedPixels(fitted.width()), roundedPixels(fitted.height())),
                            tr("Print"), tr("Preparing to print..."));
@@ -666,6 +682,7 @@ bool MainWindow::saveToFile(const QString& path)
 
 void MainWindow::on_actionSave_triggered()
 {
+    const WindowHold inUse(this);
     QString path = windowFilePath();
     if (path.isEmpty())
         path = getSaveFilePath();
@@ -675,6 +692,7 @@ void MainWindow::on_actionSave_triggered()
 
 void MainWindow::on_actionSaveAs_triggered()
 {
+    const WindowHold inUse(this);
     const QString path = getSaveFilePath();
     if (!path.isEmpty())
         saveToFile(path);

@@ -30,8 +30,10 @@ public:
     Scene* scene() const { return m_scene; }
 
     // The window is in use while the event loop runs: a question it asks,
-    // photos it loads, a page it renders. A close meanwhile only hides it;
-    // the last release deletes it later.
+    // photos it loads, a page it renders. Each command that may wait holds
+    // it from its first line to its last (WindowHold), and so does each
+    // handler of its views that runs a loop of its own. A close meanwhile
+    // only hides it; the last release deletes it later.
     void hold() override;
     void release() override;
 

@@ -2,6 +2,8 @@
 
 #include "application.h"
 
+#include "platform/windowhold.h"
+
 #include <QFileInfo>
 
 RecentsMenu::RecentsMenu(QWidget* parent)
@@ -51,6 +53,9 @@ void RecentsMenu::openRecentTriggered()
     auto* entry = qobject_cast<QAction*>(sender());
     if (!entry)
         return;
+    // Opening waits for the collage's photos with the event loop running:
+    // the window whose menu this is stays until it is done.
+    const WindowHold inUse(this);
     // The path travels in the entry's data; the tool tip is only for display.
     Application::instance()->openFile(entry->data().toString());
 }

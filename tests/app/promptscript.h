@@ -56,6 +56,8 @@ public:
 
     QList<Prompt::Request> asked;
     int unanswered = 0;
+    // Runs while each question is up, as a real dialog's own event loop would.
+    std::function<void()> whileAsking;
     int pending() const { return m_answers.size(); }
 
     QList<int> kinds() const
@@ -70,6 +72,8 @@ private:
     Prompt::Answer answer(const Prompt::Request& r)
     {
         asked.append(r);
+        if (whileAsking)
+            whileAsking();
         if (!m_answers.isEmpty()) {
             const std::function<void(QDialog*)> act = m_acts.take(m_taken++);
             if (act && r.dialog)

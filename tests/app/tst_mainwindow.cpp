@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/pagesetupdialog.h"
 #include "app/pageslist.h"
+#include "app/recentsmenu.h"
 #include "app/templatesdialog.h"
 #include "themes/templates/template.h"
 #include "themes/templates/templatesmodel.h"
@@ -21,12 +22,18 @@
 #include "document/theme.h"
 #include "document/undostack.h"
 #include "platform/menubarstandin.h"
+#include "themes/panels/colorbutton.h"
+#include "themes/photodrop/photodropitem.h"
 
 #include <QDesktopServices>
+#include <QContextMenuEvent>
 #include <QGraphicsView>
+#include <QImageReader>
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -141,14 +148,14 @@ private slots:
     void addPhotosThroughDialog();
     void dropFiles_data();
     void dropFiles();
-    void dropFilesOnList_data();
     void dropFilesOnList();
     void dropFilesOnPage_data();
     void dropFilesOnPage();
     void filesNotAddedAreNamed_data();
     void filesNotAddedAreNamed();
     void removeAndRotateSelection();
-    void closedWhileAddingPhotos();
+    void closedWhileACommandWaits_data();
+    void closedWhileACommandWaits();
     void sceneGoesBeforeDocument();
 
     void save_data();
@@ -373,38 +380,16 @@ void TestMainWindow::dropFiles()
     QCOMPARE(window->document()->undoStack()->count(), files ? 1 : 0);
 }
 
-void TestMainWindow::dropFilesOnList_data()
-{
-    QTest::addColumn<bool>("closeWhileLoading");
-    QTest::newRow("dropped") << false;
-    QTest::newRow("window closed while the files load") << true;
-}
-
 void TestMainWindow::dropFilesOnList()
 {
-    QFETCH(bool, closeWhileLoading);
-    QPointer<MainWindow> window = newWindow(1);
+    MainWindow* window = newWindow(1);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto* list = window->findChild<QListView*>(QStringLiteral("imageListView"));
     QMimeData mime;
     mime.setUrls(AppFixture::urls(photos(2)));
     const QPoint below = list->viewport()->rect().bottomLeft() + QPoint(10, -10);
-
-    QScopedPointer<AppFixture::PoolBlocker> blocker(closeWhileLoading ? new AppFixture::PoolBlocker : nullptr);
-    if (closeWhileLoading) {
-        QTimer::singleShot(0, this, [&] {
-            window->close();
-            blocker->release();
-        });
-    }
     dragAndDrop(list->viewport(), below, &mime);
-
-    if (closeWhileLoading) {
-        QVERIFY(window.isNull() || window->isHidden());
-        QTRY_VERIFY(window.isNull());
-        return;
-    }
     QCOMPARE(window->document()->imageList()->rowCount(), 3);
     QCOMPARE(window->document()->undoStack()->count(), 1);
 }
@@ -412,57 +397,24 @@ void TestMainWindow::dropFilesOnList()
 void TestMainWindow::dropFilesOnPage_data()
 {
     QTest::addColumn<QByteArray>("themeId");
-    QTest::addColumn<bool>("closeWhileLoading");
-    QTest::addColumn<bool>("everyWindow"); // closed as the update's exit closes them
-    const QByteArray drop("com.brevantis.collage.theme.photodrop");
-    const QByteArray mosaic("com.brevantis.collage.theme.mosaic");
-    QTest::newRow("Photo Drop") << drop << false << false;
-    QTest::newRow("Mosaic") << mosaic << false << false;
-    QTest::newRow("Photo Drop, window closed while loading") << drop << true << false;
-    QTest::newRow("Mosaic, window closed while loading") << mosaic << true << false;
-    QTest::newRow("Photo Drop, every window closed while loading") << drop << true << true;
-    QTest::newRow("Mosaic, every window closed while loading") << mosaic << true << true;
+    QTest::newRow("Photo Drop") << QByteArray("com.brevantis.collage.theme.photodrop");
+    QTest::newRow("Mosaic") << QByteArray("com.brevantis.collage.theme.mosaic");
 }
 
-// Files dropped on the page load behind the window's box; a close from
-// elsewhere meanwhile waits until the drop is done.
 void TestMainWindow::dropFilesOnPage()
 {
     QFETCH(QByteArray, themeId);
-    QFETCH(bool, closeWhileLoading);
-    QFETCH(bool, everyWindow);
     auto* document = new Document(true, nullptr);
     document->setThemeId(themeId);
     QVERIFY(document->theme());
-    QPointer<MainWindow> window = Application::instance()->createWindowForDocument(document);
-    window->show();
+    MainWindow* window = Application::instance()->createWindowForDocument(document);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto* view = window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"));
-    QWidget* page = view->viewport();
+    QWidget* page = window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"))->viewport();
     QMimeData mime;
     mime.setUrls(AppFixture::urls(photos(2)));
-    const QPoint centre = page->rect().center();
-
-    QScopedPointer<AppFixture::PoolBlocker> blocker(closeWhileLoading ? new AppFixture::PoolBlocker : nullptr);
-    if (closeWhileLoading) {
-        QTimer::singleShot(0, this, [&] {
-            if (everyWindow)
-                QVERIFY(Application::instance()->closeDocumentWindows());
-            else
-                window->close();
-            blocker->release();
-        });
-    }
-    const DropOutcome outcome = dragAndDrop(page, centre, &mime);
+    const DropOutcome outcome = dragAndDrop(page, page->rect().center(), &mime);
     QVERIFY(outcome.enter);
     QVERIFY(outcome.move);
-
-    if (closeWhileLoading) {
-        QVERIFY(window.isNull() || window->isHidden());
-        QTRY_VERIFY(window.isNull());
-        QVERIFY(Application::instance()->documentWindows().isEmpty());
-        return;
-    }
     QVERIFY(outcome.drop);
     QCOMPARE(window->document()->imageList()->rowCount(), 2);
     QCOMPARE(window->document()->undoStack()->count(), 1);
@@ -563,23 +515,175 @@ void TestMainWindow::removeAndRotateSelection()
     QCOMPARE(images->rowCount(), 3);
 }
 
-// Closing the window while the chosen photos still load must not pull the
-// window out from under the loading.
-void TestMainWindow::closedWhileAddingPhotos()
+void TestMainWindow::closedWhileACommandWaits_data()
 {
-    QPointer<MainWindow> window = newWindow();
-    window->show();
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("everyWindow"); // closed as the update's exit closes them
+    const char* const roads[] = {
+        "Add photo", "drop on the page, Photo Drop", "drop on the page, Mosaic",
+        "drop on the list", "drop on the window", "Change theme", "New collage", "Open",
+        "Open recent", "Page setup", "style page", "Export", "Print", "page's context menu",
+    };
+    for (const char* road : roads) {
+        QTest::addRow("%s, window closed", road) << QString::fromLatin1(road) << false;
+        QTest::addRow("%s, every window closed", road) << QString::fromLatin1(road) << true;
+    }
+}
+
+// Every command and handler of a window that waits with the event loop
+// running, while the pool is busy elsewhere. A close meanwhile, the window's
+// own or every window's, only hides the window: it goes once the command has
+// returned, and nothing else is lost.
+void TestMainWindow::closedWhileACommandWaits()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, everyWindow);
+    Application* app = Application::instance();
+    const QByteArray photoDrop("com.brevantis.collage.theme.photodrop");
+    const QByteArray mosaic("com.brevantis.collage.theme.mosaic");
+
+    // A collage saved earlier, for the roads that open one.
+    QString collage;
+    if (road.startsWith(QLatin1String("Open"))) {
+        auto* saved = new Document(true, nullptr);
+        saved->setThemeId(photoDrop);
+        saved->imageList()->insertImages(0, AppFixture::urls(photos(2)), false);
+        QScopedPointer<MainWindow> source(app->createWindowForDocument(saved));
+        collage = m_dir.filePath(QStringLiteral("opened-%1.bvc").arg(m_photoCount));
+        QVERIFY(source->saveToFile(collage));
+    }
+    QPointer<MainWindow> bystander = newWindow(1);
+    auto* document = new Document(true, nullptr);
+    document->setThemeId(road.endsWith(QLatin1String("Mosaic")) ? mosaic : photoDrop);
+    if (road == QLatin1String("Export") || road == QLatin1String("Print")
+        || road == QLatin1String("page's context menu"))
+        document->imageList()->insertImages(0, AppFixture::urls(photos(2)), false);
+    QPointer<MainWindow> window = app->createWindowForDocument(document);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QList<MainWindow*> before = app->documentWindows();
+    auto* view = window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"));
+
+    // What the user answers. Where the command waits only for an answer,
+    // the question runs the event loop a while, as a real dialog does.
     PromptScript prompts;
-    prompts.files(photos(2));
+    const auto dialogLoop = [] {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    const QString exported = m_dir.filePath(QStringLiteral("exported-%1.png").arg(m_photoCount));
+    const QString printed = m_dir.filePath(QStringLiteral("printed-%1.pdf").arg(m_photoCount));
+    QMimeData mime;
+    mime.setUrls(AppFixture::urls(photos(2)));
+    const auto trigger = [&](const char* action) {
+        return [&window, action] { window->findChild<QAction*>(QLatin1String(action))->trigger(); };
+    };
+    std::function<void()> run;
+    if (road == QLatin1String("Add photo")) {
+        prompts.files(photos(2));
+        run = trigger("actionAddPhoto");
+    } else if (road.startsWith(QLatin1String("drop on the page"))) {
+        run = [&] { dragAndDrop(view->viewport(), view->viewport()->rect().center(), &mime); };
+    } else if (road == QLatin1String("drop on the list")) {
+        auto* list = window->findChild<QListView*>(QStringLiteral("imageListView"));
+        run = [&, list] { dragAndDrop(list->viewport(), list->viewport()->rect().center(), &mime); };
+    } else if (road == QLatin1String("drop on the window")) {
+        run = [&] { dragAndDrop(window, window->rect().center(), &mime); };
+    } else if (road == QLatin1String("Change theme")) {
+        // A collage without photos: the previews load the placeholder.
+        prompts.dialog(QDialog::Accepted);
+        run = trigger("actionChange_theme");
+    } else if (road == QLatin1String("New collage")) {
+        prompts.dialog(QDialog::Accepted);
+        run = trigger("actionNew_collage");
+    } else if (road == QLatin1String("Open")) {
+        prompts.file(collage);
+        run = trigger("actionOpen");
+    } else if (road == QLatin1String("Open recent")) {
+        QCOMPARE(app->recentFiles().value(0), QDir::toNativeSeparators(collage));
+        run = [&] { window->findChild<RecentsMenu*>()->fileActions().value(0)->trigger(); };
+    } else if (road == QLatin1String("Page setup")) {
+        prompts.whileAsking = dialogLoop;
+        prompts.dialog(QDialog::Accepted);
+        run = trigger("actionPage_setup");
+    } else if (road == QLatin1String("style page")) {
+        prompts.whileAsking = dialogLoop;
+        prompts.color(Qt::red);
+        auto* button = window->findChild<ColorButton*>(QStringLiteral("bgColorColorButton"));
+        QVERIFY(button);
+        run = [button] { button->click(); };
+    } else if (road == QLatin1String("Export")) {
+        prompts.dialog(QDialog::Accepted).file(exported);
+        run = trigger("actionExport");
+    } else if (road == QLatin1String("Print")) {
+        prompts.dialog(QDialog::Accepted, [&printed](QDialog* dialog) {
+            QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(printed);
+        });
+        run = trigger("actionPrint");
+    } else if (road == QLatin1String("page's context menu")) {
+        QGraphicsItem* photo = nullptr;
+        for (QGraphicsItem* item : window->scene()->items()) {
+            if (dynamic_cast<PhotoDropItem*>(item))
+                photo = item;
+        }
+        QVERIFY(photo);
+        const QPoint at = view->mapFromScene(photo->sceneBoundingRect().center());
+        run = [&, at] {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view->viewport(), &menu);
+        };
+    }
+    QVERIFY2(run, qPrintable(road));
+
     AppFixture::PoolBlocker blocker;
+    bool closed = false;
     QTimer::singleShot(0, this, [&] {
-        window->close();
+        closed = true;
+        if (everyWindow)
+            QVERIFY(app->closeDocumentWindows());
+        else
+            window->close();
+        // The user closes the menu a moment later.
+        if (QWidget* menu = QApplication::activePopupWidget())
+            QTimer::singleShot(20, menu, &QWidget::close);
         blocker.release();
     });
-    window->findChild<QAction*>(QStringLiteral("actionAddPhoto"))->trigger();
-    QVERIFY(window.isNull() || window->isHidden());
+    run();
+    QVERIFY(closed);
+    QVERIFY2(window, "deleted while its command still ran");
+    QVERIFY(window->isHidden());
     QTRY_VERIFY(window.isNull());
-    QVERIFY(Application::instance()->documentWindows().isEmpty());
+
+    QTRY_COMPARE(bystander.isNull(), everyWindow);
+    if (bystander) {
+        QVERIFY(bystander->isVisible());
+        QCOMPARE(bystander->document()->imageList()->rowCount(), 1);
+    }
+    // What the command was for is done all the same; a theme is not
+    // changed for a collage that is gone.
+    if (road == QLatin1String("Change theme")) {
+        QVERIFY2(prompts.asked.isEmpty(), "the chooser came up for a closed window");
+    } else if (!collage.isEmpty()) {
+        MainWindow* opened = app->windowForPath(QDir::toNativeSeparators(collage));
+        QVERIFY(opened);
+        QCOMPARE(opened->document()->imageList()->rowCount(), 2);
+    } else if (road == QLatin1String("New collage")) {
+        QList<MainWindow*> made = app->documentWindows();
+        for (MainWindow* w : before)
+            made.removeAll(w);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made[0]->isVisible());
+    } else if (road == QLatin1String("Export")) {
+        QImageReader reader(exported);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QVERIFY(!reader.read().isNull());
+    } else if (road == QLatin1String("Print")) {
+        QFile pdf(printed);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+    }
 }
 
 void TestMainWindow::sceneGoesBeforeDocument()

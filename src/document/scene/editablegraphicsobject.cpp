@@ -3,6 +3,8 @@
 #include "editcursors.h"
 #include "scene.h"
 
+#include "platform/windowhold.h"
+
 #include <QApplication>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -129,8 +131,10 @@ void EditableGraphicsObject::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
             releaseFastRenderLock();
             update();
             // The drag runs its own event loop, in which anything, this item
-            // included, may be deleted.
+            // included, may be deleted; the window showing it only once the
+            // drag is over.
             QPointer<EditableGraphicsObject> alive(this);
+            const WindowHold inUse(event->widget());
             const bool dragged = doDrag(event->widget());
             if (!alive)
                 return;

@@ -10,6 +10,7 @@
 #include "document/scene/graphicsbackgrounditem.h"
 #include "document/scene/scene.h"
 #include "document/scene/shadowswatcher.h"
+#include "platform/windowhold.h"
 
 #include <QAction>
 #include <QGraphicsSceneContextMenuEvent>
@@ -272,6 +273,8 @@ void PhotoDropSceneItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     QScopedPointer<QMenu> menu(new QMenu);
     if (model->hasSelection())
         menu->addActions(actionListEdit());
+    // The menu runs its own event loop: the window stays until it is closed.
+    const WindowHold inUse(event->widget());
     if (!menu->isEmpty())
         menu->exec(event->screenPos());
 }
