@@ -730,6 +730,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Still in use (see hold()): only hide it now, release() deletes it.
         setAttribute(Qt::WA_DeleteOnClose, false);
         m_deleteOnRelease = true;
+        // Photos still loading for it would go nowhere, and their box would
+        // come up later over no window.
+        m_document->imageList()->cancelLoading();
     }
     event->accept();
 }

@@ -53,6 +53,11 @@ bool FutureProgressDialog::runOnFeature(const QFuture<QUrl>& future)
     return false;
 }
 
+void FutureProgressDialog::cancelWaiting()
+{
+    emit canceled();
+}
+
 void FutureProgressDialog::progressRangeChanged(int minimum, int maximum)
 {
     setMinimum(minimum);

@@ -21,6 +21,11 @@ public:
     // returns false without touching it.
     bool runOnFeature(const QFuture<QUrl>& future);
 
+public slots:
+    // Ends the wait as the Cancel button does: the future is cancelled and
+    // runOnFeature returns false.
+    void cancelWaiting();
+
 private slots:
     void progressRangeChanged(int minimum, int maximum);
 

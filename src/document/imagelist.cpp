@@ -159,13 +159,26 @@ bool ImageList::waitForDecoding(const QList<QUrl>& urls, bool cancelable, QList<
     connect(this, &QObject::destroyed, dialog, [dialog] { delete dialog.data(); });
 
     QPointer<ImageList> self(this);
+    m_loadings.append(dialog.data());
     const bool finished = dialog->runOnFeature(future);
     delete dialog.data();
     // The document may have been closed while the events were running.
-    if (!self || !finished)
+    if (!self)
+        return false;
+    // Waits nest: this one is the innermost.
+    m_loadings.removeLast();
+    if (!finished)
         return false;
     *decoded = future.results();
     return true;
+}
+
+void ImageList::cancelLoading()
+{
+    for (const QPointer<FutureProgressDialog>& box : qAsConst(m_loadings)) {
+        if (box)
+            box->cancelWaiting();
+    }
 }
 
 QSharedPointer<ImageSource> ImageList::makeSource(const QUrl& url)

@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 #include <QUrl>
 
+class FutureProgressDialog;
 class ImageSource;
 class QDataStream;
 class QMimeData;
@@ -39,6 +40,9 @@ public:
     // unreadable, when given, gets the photos whose files could not be read
     // now (see ImageCache::concurrentAppendImages), each once, in row order.
     bool loadAllImages(bool cancelable, QList<QUrl>* unreadable = nullptr);
+    // Ends the loadings under way as their boxes' Cancel would: the window
+    // they were for is closing.
+    void cancelLoading();
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -82,6 +86,7 @@ private:
 
     int m_removalCounter = 0;
     QPointer<QWidget> m_progressParent;
+    QList<QPointer<FutureProgressDialog>> m_loadings; // the boxes waiting now
 };
 
 // Record 0xD307.

@@ -654,6 +654,7 @@ void TestMainWindow::closedWhileACommandWaits()
     QVERIFY(closed);
     QVERIFY2(window, "deleted while its command still ran");
     QVERIFY(window->isHidden());
+    const int photosAtReturn = window->document()->imageList()->rowCount();
     QTRY_VERIFY(window.isNull());
 
     QTRY_COMPARE(bystander.isNull(), everyWindow);
@@ -661,10 +662,13 @@ void TestMainWindow::closedWhileACommandWaits()
         QVERIFY(bystander->isVisible());
         QCOMPARE(bystander->document()->imageList()->rowCount(), 1);
     }
-    // What the command was for is done all the same; a theme is not
-    // changed for a collage that is gone.
+    // What the command was for outside the closed collage is done all the
+    // same; nothing more is done for the collage itself.
     if (road == QLatin1String("Change theme")) {
         QVERIFY2(prompts.asked.isEmpty(), "the chooser came up for a closed window");
+    } else if (road == QLatin1String("Add photo") || road.startsWith(QLatin1String("drop on"))) {
+        // Photos for a closed collage: their loading ended with the close.
+        QCOMPARE(photosAtReturn, 0);
     } else if (!collage.isEmpty()) {
         MainWindow* opened = app->windowForPath(QDir::toNativeSeparators(collage));
         QVERIFY(opened);
