@@ -16,5 +16,6 @@ MONTAVIO_BUILD_PACKAGES=(build-essential cmake qtbase5-dev qtbase5-dev-tools qts
     qttools5-dev qttools5-dev-tools libqt5svg5-dev qt5-image-formats-plugins
     desktop-file-utils)
 
-# What only the tests use: pdftoppm rasterises printed pages.
-MONTAVIO_TEST_PACKAGES=(poppler-utils)
+# What only the tests use: pdftoppm rasterises printed pages; the drags run
+# on X11 under Xvfb.
+MONTAVIO_TEST_PACKAGES=(poppler-utils xvfb xauth)

@@ -20,6 +20,7 @@
 #include "platform/standardfolders.h"
 #include "platform/uilanguages.h"
 #include "platform/webaddresses.h"
+#include "platform/windowhold.h"
 #include "update/apptracker.h"
 
 #include <QDataStream>
@@ -433,6 +434,47 @@ void Application::mainWindowPathChanged(const QString& path)
         }
     }
     m_windows.insert(QDir::toNativeSeparators(path), window);
+}
+
+namespace {
+
+// What the user does to a widget: its handler may run an event loop of its
+// own, Qt's included (an item view's drag, a scroll bar's menu).
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    // Qt's widgets run their loops where no command of ours can hold the
+    // window, and a close from one of them would delete it under the loop.
+    if (receiver->isWidgetType() && isInput(event->type())) {
+        const WindowHold inUse(static_cast<QWidget*>(receiver));
+        return QApplication::notify(receiver, event);
+    }
+    return QApplication::notify(receiver, event);
 }
 
 bool Application::event(QEvent* event)

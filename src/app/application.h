@@ -109,6 +109,11 @@ public slots:
     void trackStart();
     void trackUpdate(const QString& previousVersion);
 
+    // Delivers event with the receiver's document window held when it is
+    // input, so that a close meanwhile only hides the window (see
+    // MainWindow::hold()).
+    bool notify(QObject* receiver, QEvent* event) override;
+
 protected:
     bool event(QEvent* event) override;
 

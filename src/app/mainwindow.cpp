@@ -287,7 +287,8 @@ void MainWindow::on_actionAddPhoto_triggered()
     const QStringList paths =
         Prompt::openFileNames(this, tr("Select images", "dialog title"),
                               Application::imageFolder(), Application::imageFilter());
-    if (paths.isEmpty())
+    // Closed while the chooser was up: no photos for a collage that is gone.
+    if (paths.isEmpty() || m_deleteOnRelease)
         return;
     QList<QUrl> urls;
     for (const QString& path : paths)
@@ -419,18 +420,19 @@ void MainWindow::on_actionExport_triggered()
 {
     const WindowHold inUse(this);
     ExportDialog dialog(m_document->pageSize());
-    if (Prompt::exec(&dialog, this) != QDialog::Accepted)
+    // Each question may see the window closed: nothing is rendered for it.
+    if (Prompt::exec(&dialog, this) != QDialog::Accepted || m_deleteOnRelease)
         return;
     const QString format = dialog.format();
     const QString path =
         Prompt::saveFileName(this, tr("Save image as", "Export dialog title"),
                              Application::imageFolder(), tr("Image (*.%1)").arg(format));
-    if (path.isEmpty())
+    if (path.isEmpty() || m_deleteOnRelease)
         return;
     const ExportFileName target(path, format);
     // The dialog asked about the name as typed, not about the one written.
     if (target.differsFromTyped() && QFileInfo::exists(target.path())
-        && !confirmReplace(target.path(), tr("Export")))
+        && (!confirmReplace(target.path(), tr("Export")) || m_deleteOnRelease))
         return;
 
     QImage image = generateFinalImage(dialog.imageSize(), tr("Export"),
@@ -466,7 +468,8 @@ void MainWindow::on_actionPrint_triggered()
     printer.setPageOrientation(pageShape.width() > pageShape.height() ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait);
     QPrintDialog dialog(&printer);
-    if (Prompt::exec(&dialog, this) != QDialog::Accepted)
+    // Closed while the dialog was up: nothing is rendered for it.
+    if (Prompt::exec(&dialog, this) != QDialog::Accepted || m_deleteOnRelease)
         return;
     // Qt reports 72 dpi for PDF and CUPS printers whatever they print at;
     // the page would come out coarse.

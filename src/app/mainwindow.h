@@ -32,8 +32,10 @@ public:
     // The window is in use while the event loop runs: a question it asks,
     // photos it loads, a page it renders. Each command that may wait holds
     // it from its first line to its last (WindowHold), and so does each
-    // handler of its views that runs a loop of its own. A close meanwhile
-    // only hides it; the last release deletes it later.
+    // handler of its views that runs a loop of its own; the application
+    // holds it while any of its widgets handles input, for the loops of
+    // Qt's own widgets. A close meanwhile only hides it; the last release
+    // deletes it later, and a command that was still asking goes no further.
     void hold() override;
     void release() override;
 

@@ -22,11 +22,13 @@
 #include "document/theme.h"
 #include "document/undostack.h"
 #include "platform/menubarstandin.h"
+#include "themes/grid/photogridgraphicsitem.h"
 #include "themes/panels/colorbutton.h"
 #include "themes/photodrop/photodropitem.h"
 
 #include <QDesktopServices>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QGraphicsView>
 #include <QImageReader>
 #include <QListView>
@@ -523,6 +525,10 @@ void TestMainWindow::closedWhileACommandWaits_data()
         "Add photo", "drop on the page, Photo Drop", "drop on the page, Mosaic",
         "drop on the list", "drop on the window", "Change theme", "New collage", "Open",
         "Open recent", "Page setup", "style page", "Export", "Print", "page's context menu",
+        // Closed while the command still asks: nothing more is done for it.
+        "Add photo's chooser", "Export's questions", "Print's dialog",
+        // Loops that Qt's own widgets run.
+        "photo list's scroll bar menu", "photo list drag", "Mosaic cell drag",
     };
     for (const char* road : roads) {
         QTest::addRow("%s, window closed", road) << QString::fromLatin1(road) << false;
@@ -538,6 +544,9 @@ void TestMainWindow::closedWhileACommandWaits()
 {
     QFETCH(QString, road);
     QFETCH(bool, everyWindow);
+    const bool drag = road.endsWith(QLatin1String(" drag"));
+    if (drag && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("Drags loop only on a windowing system: tst_mainwindow_x11 runs this row");
     Application* app = Application::instance();
     const QByteArray photoDrop("com.brevantis.collage.theme.photodrop");
     const QByteArray mosaic("com.brevantis.collage.theme.mosaic");
@@ -554,14 +563,17 @@ void TestMainWindow::closedWhileACommandWaits()
     }
     QPointer<MainWindow> bystander = newWindow(1);
     auto* document = new Document(true, nullptr);
-    document->setThemeId(road.endsWith(QLatin1String("Mosaic")) ? mosaic : photoDrop);
+    document->setThemeId(road.contains(QLatin1String("Mosaic")) ? mosaic : photoDrop);
     if (road == QLatin1String("Export") || road == QLatin1String("Print")
-        || road == QLatin1String("page's context menu"))
+        || road == QLatin1String("page's context menu") || drag)
         document->imageList()->insertImages(0, AppFixture::urls(photos(2)), false);
+    else if (road.contains(QLatin1String("scroll bar")))
+        document->imageList()->insertImages(0, AppFixture::urls(photos(16)), false);
     QPointer<MainWindow> window = app->createWindowForDocument(document);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const QList<MainWindow*> before = app->documentWindows();
     auto* view = window->findChild<QGraphicsView*>(QStringLiteral("graphicsView"));
+    auto* list = window->findChild<QListView*>(QStringLiteral("imageListView"));
 
     // What the user answers. Where the command waits only for an answer,
     // the question runs the event loop a while, as a real dialog does.
@@ -585,8 +597,7 @@ void TestMainWindow::closedWhileACommandWaits()
     } else if (road.startsWith(QLatin1String("drop on the page"))) {
         run = [&] { dragAndDrop(view->viewport(), view->viewport()->rect().center(), &mime); };
     } else if (road == QLatin1String("drop on the list")) {
-        auto* list = window->findChild<QListView*>(QStringLiteral("imageListView"));
-        run = [&, list] { dragAndDrop(list->viewport(), list->viewport()->rect().center(), &mime); };
+        run = [&] { dragAndDrop(list->viewport(), list->viewport()->rect().center(), &mime); };
     } else if (road == QLatin1String("drop on the window")) {
         run = [&] { dragAndDrop(window, window->rect().center(), &mime); };
     } else if (road == QLatin1String("Change theme")) {
@@ -634,24 +645,94 @@ void TestMainWindow::closedWhileACommandWaits()
             QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
             QCoreApplication::sendEvent(view->viewport(), &menu);
         };
+    } else if (road == QLatin1String("Add photo's chooser")) {
+        prompts.whileAsking = dialogLoop;
+        prompts.files(photos(2));
+        run = trigger("actionAddPhoto");
+    } else if (road == QLatin1String("Export's questions")) {
+        prompts.whileAsking = dialogLoop;
+        prompts.dialog(QDialog::Accepted).file(exported);
+        run = trigger("actionExport");
+    } else if (road == QLatin1String("Print's dialog")) {
+        prompts.whileAsking = dialogLoop;
+        prompts.dialog(QDialog::Accepted, [&printed](QDialog* dialog) {
+            QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(printed);
+        });
+        run = trigger("actionPrint");
+    } else if (road == QLatin1String("photo list's scroll bar menu")) {
+        QScrollBar* bar = list->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        run = [bar] {
+            const QPoint at = bar->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+            QCoreApplication::sendEvent(bar, &menu);
+        };
+    } else if (drag) {
+        // Pressed on a photo and moved a little through the window; the next
+        // move starts the drag.
+        QWidget* source = view->viewport();
+        QPoint from;
+        if (road == QLatin1String("photo list drag")) {
+            source = list->viewport();
+            from = list->visualRect(list->model()->index(0, 0)).center();
+        } else {
+            QGraphicsItem* cell = nullptr;
+            for (QGraphicsItem* item : window->scene()->items()) {
+                if (dynamic_cast<PhotoGridGraphicsItem*>(item))
+                    cell = item;
+            }
+            QVERIFY(cell);
+            from = view->mapFromScene(cell->sceneBoundingRect().center());
+        }
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          source->mapTo(window, from));
+        QTest::mouseMove(window->windowHandle(), source->mapTo(window, from + QPoint(0, 6)));
+        // Sent straight to the widget: no events run after the drag returns.
+        run = [source, from] {
+            const QPoint at = from + QPoint(0, 30);
+            QMouseEvent move(QEvent::MouseMove, at, source->mapToGlobal(at), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(source, &move);
+        };
     }
     QVERIFY2(run, qPrintable(road));
 
+    // Somewhere else on the screen, where a drag is let go.
+    QWidget desk;
+    if (drag) {
+        desk.setGeometry(window->geometry().right() + 20, 20, 100, 100);
+        desk.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    }
+
     AppFixture::PoolBlocker blocker;
     bool closed = false;
+    bool dragging = false;
     QTimer::singleShot(0, this, [&] {
         closed = true;
+        dragging = window && window->findChild<QDrag*>();
         if (everyWindow)
             QVERIFY(app->closeDocumentWindows());
         else
             window->close();
-        // The user closes the menu a moment later.
+        // The user closes the menu, or lets go of the drag, a moment later.
         if (QWidget* menu = QApplication::activePopupWidget())
             QTimer::singleShot(20, menu, &QWidget::close);
+        if (drag) {
+            QTimer::singleShot(20, &desk, [&desk] {
+                QTest::mouseMove(desk.windowHandle());
+                QTest::mouseRelease(desk.windowHandle(), Qt::LeftButton);
+                // A drag that outlived its window may not end by itself.
+                QTimer::singleShot(2000, &desk, [] { QDrag::cancel(); });
+            });
+        }
         blocker.release();
     });
     run();
     QVERIFY(closed);
+    QCOMPARE(dragging, drag);
     QVERIFY2(window, "deleted while its command still ran");
     QVERIFY(window->isHidden());
     const int photosAtReturn = window->document()->imageList()->rowCount();
@@ -666,7 +747,11 @@ void TestMainWindow::closedWhileACommandWaits()
     // same; nothing more is done for the collage itself.
     if (road == QLatin1String("Change theme")) {
         QVERIFY2(prompts.asked.isEmpty(), "the chooser came up for a closed window");
-    } else if (road == QLatin1String("Add photo") || road.startsWith(QLatin1String("drop on"))) {
+    } else if (road == QLatin1String("Export's questions") || road == QLatin1String("Print's dialog")) {
+        QCOMPARE(prompts.asked.size(), 1);
+        QVERIFY(!QFile::exists(exported));
+        QVERIFY(!QFile::exists(printed));
+    } else if (road.startsWith(QLatin1String("Add photo")) || road.startsWith(QLatin1String("drop on"))) {
         // Photos for a closed collage: their loading ended with the close.
         QCOMPARE(photosAtReturn, 0);
     } else if (!collage.isEmpty()) {
