@@ -526,7 +526,7 @@ void TestMainWindow::closedWhileACommandWaits_data()
         "drop on the list", "drop on the window", "Change theme", "New collage", "Open",
         "Open recent", "Page setup", "style page", "Export", "Print", "page's context menu",
         // Closed while the command still asks: nothing more is done for it.
-        "Add photo's chooser", "Export's questions", "Print's dialog",
+        "Add photo, still asking", "Export, still asking", "Print, still asking",
         // Loops that Qt's own widgets run.
         "photo list's scroll bar menu", "photo list drag", "Mosaic cell drag",
     };
@@ -545,6 +545,11 @@ void TestMainWindow::closedWhileACommandWaits()
     QFETCH(QString, road);
     QFETCH(bool, everyWindow);
     const bool drag = road.endsWith(QLatin1String(" drag"));
+    // Closed while the command's own question is up, not while it waits
+    // afterwards.
+    const QLatin1String stillAsking(", still asking");
+    const bool asking = road.endsWith(stillAsking);
+    const QString command = asking ? road.chopped(stillAsking.size()) : road;
     if (drag && QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("Drags loop only on a windowing system: tst_mainwindow_x11 runs this row");
     Application* app = Application::instance();
@@ -564,7 +569,7 @@ void TestMainWindow::closedWhileACommandWaits()
     QPointer<MainWindow> bystander = newWindow(1);
     auto* document = new Document(true, nullptr);
     document->setThemeId(road.contains(QLatin1String("Mosaic")) ? mosaic : photoDrop);
-    if (road == QLatin1String("Export") || road == QLatin1String("Print")
+    if (command == QLatin1String("Export") || command == QLatin1String("Print")
         || road == QLatin1String("page's context menu") || drag)
         document->imageList()->insertImages(0, AppFixture::urls(photos(2)), false);
     else if (road.contains(QLatin1String("scroll bar")))
@@ -591,7 +596,9 @@ void TestMainWindow::closedWhileACommandWaits()
         return [&window, action] { window->findChild<QAction*>(QLatin1String(action))->trigger(); };
     };
     std::function<void()> run;
-    if (road == QLatin1String("Add photo")) {
+    if (asking)
+        prompts.whileAsking = dialogLoop;
+    if (command == QLatin1String("Add photo")) {
         prompts.files(photos(2));
         run = trigger("actionAddPhoto");
     } else if (road.startsWith(QLatin1String("drop on the page"))) {
@@ -623,10 +630,10 @@ void TestMainWindow::closedWhileACommandWaits()
         auto* button = window->findChild<ColorButton*>(QStringLiteral("bgColorColorButton"));
         QVERIFY(button);
         run = [button] { button->click(); };
-    } else if (road == QLatin1String("Export")) {
+    } else if (command == QLatin1String("Export")) {
         prompts.dialog(QDialog::Accepted).file(exported);
         run = trigger("actionExport");
-    } else if (road == QLatin1String("Print")) {
+    } else if (command == QLatin1String("Print")) {
         prompts.dialog(QDialog::Accepted, [&printed](QDialog* dialog) {
             QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
             printer->setOutputFormat(QPrinter::PdfFormat);
@@ -645,22 +652,6 @@ void TestMainWindow::closedWhileACommandWaits()
             QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
             QCoreApplication::sendEvent(view->viewport(), &menu);
         };
-    } else if (road == QLatin1String("Add photo's chooser")) {
-        prompts.whileAsking = dialogLoop;
-        prompts.files(photos(2));
-        run = trigger("actionAddPhoto");
-    } else if (road == QLatin1String("Export's questions")) {
-        prompts.whileAsking = dialogLoop;
-        prompts.dialog(QDialog::Accepted).file(exported);
-        run = trigger("actionExport");
-    } else if (road == QLatin1String("Print's dialog")) {
-        prompts.whileAsking = dialogLoop;
-        prompts.dialog(QDialog::Accepted, [&printed](QDialog* dialog) {
-            QPrinter* printer = qobject_cast<QPrintDialog*>(dialog)->printer();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(printed);
-        });
-        run = trigger("actionPrint");
     } else if (road == QLatin1String("photo list's scroll bar menu")) {
         QScrollBar* bar = list->verticalScrollBar();
         QTRY_VERIFY(bar->isVisible());
@@ -747,11 +738,7 @@ void TestMainWindow::closedWhileACommandWaits()
     // same; nothing more is done for the collage itself.
     if (road == QLatin1String("Change theme")) {
         QVERIFY2(prompts.asked.isEmpty(), "the chooser came up for a closed window");
-    } else if (road == QLatin1String("Export's questions") || road == QLatin1String("Print's dialog")) {
-        QCOMPARE(prompts.asked.size(), 1);
-        QVERIFY(!QFile::exists(exported));
-        QVERIFY(!QFile::exists(printed));
-    } else if (road.startsWith(QLatin1String("Add photo")) || road.startsWith(QLatin1String("drop on"))) {
+    } else if (command == QLatin1String("Add photo") || road.startsWith(QLatin1String("drop on"))) {
         // Photos for a closed collage: their loading ended with the close.
         QCOMPARE(photosAtReturn, 0);
     } else if (!collage.isEmpty()) {
@@ -764,6 +751,10 @@ void TestMainWindow::closedWhileACommandWaits()
             made.removeAll(w);
         QCOMPARE(made.size(), 1);
         QVERIFY(made[0]->isVisible());
+    } else if (asking) {
+        QCOMPARE(prompts.asked.size(), 1);
+        QVERIFY(!QFile::exists(exported));
+        QVERIFY(!QFile::exists(printed));
     } else if (road == QLatin1String("Export")) {
         QImageReader reader(exported);
         QCOMPARE(reader.format(), QByteArray("png"));
