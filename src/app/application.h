@@ -95,6 +95,11 @@ public:
     static QString qtQmDir(const QString& code);
     static QString applicationFileBaseName();
 
+    // Delivers event with the receiver's document window held when it is
+    // input, so that a close meanwhile only hides the window (see
+    // MainWindow::hold()).
+    bool notify(QObject* receiver, QEvent* event) override;
+
 signals:
     void recentFilesChanged();
 
@@ -108,11 +113,6 @@ public slots:
     void performQuit();
     void trackStart();
     void trackUpdate(const QString& previousVersion);
-
-    // Delivers event with the receiver's document window held when it is
-    // input, so that a close meanwhile only hides the window (see
-    // MainWindow::hold()).
-    bool notify(QObject* receiver, QEvent* event) override;
 
 protected:
     bool event(QEvent* event) override;
